@@ -1,0 +1,11 @@
+// Runs one of the program's event handlers the way the event loop must: with the
+// program's floating-point settings, and with any error that escapes it caught and
+// handed back as a message instead of unwinding into the toolkit.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The message of the error that ended the handler early, or nothing.
+std::optional<std::string> RunHandlerCode(const std::function<void()>& handler);

@@ -1,0 +1,33 @@
+#include "Scaling.h"
+
+int RoundDiv(long long numerator, long long denominator)
+{
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const long long magnitude = ((numerator < 0 ? -numerator : numerator) * 2 + denominator) / (2 * denominator);
+    return static_cast<int>(numerator < 0 ? -magnitude : magnitude);
+}
+
+int ScaledWindowFontHeight(int designHeight, int density)
+{
+    return RoundDiv(static_cast<long long>(designHeight) * density, DesignDensity);
+}
+
+Bounds ScaleBounds(const Bounds& bounds, int lineHeight, int designLineHeight)
+{
+    auto edge = [&](int value) { return RoundDiv(static_cast<long long>(value) * lineHeight, designLineHeight); };
+    const int left = edge(bounds.left);
+    const int top = edge(bounds.top);
+    const int right = edge(bounds.left + bounds.width);
+    const int bottom = edge(bounds.top + bounds.height);
+    return {left, top, right - left, bottom - top};
+}
+
+int ScaledFontHeight(int designHeight, int density, int lineHeight, int designLineHeight)
+{
+    const int points = RoundDiv(static_cast<long long>(designHeight) * 72, density);
+    const int scaledPoints = RoundDiv(static_cast<long long>(points) * lineHeight, designLineHeight);
+    return RoundDiv(static_cast<long long>(scaledPoints) * density, 72);
+}

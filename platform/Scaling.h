@@ -1,0 +1,26 @@
+// The arithmetic that adapts a form designed at 96 pixels per inch to the screen's
+// density: the window font's new height, and, when its line height no longer
+// matches the design, every control's edges and fonts. Applying it is Form's job.
+#pragma once
+
+inline constexpr int DesignDensity = 96;
+
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// numerator / denominator rounded to the nearest integer, halves away from zero.
+int RoundDiv(long long numerator, long long denominator);
+
+int ScaledWindowFontHeight(int designHeight, int density);
+
+// Each edge times lineHeight / designLineHeight; width and height follow the edges.
+Bounds ScaleBounds(const Bounds& bounds, int lineHeight, int designLineHeight);
+
+// A control font given by character height: converted to points at the screen's
+// density, scaled by the line-height ratio, and converted back to pixels.
+int ScaledFontHeight(int designHeight, int density, int lineHeight, int designLineHeight);

@@ -1,0 +1,12 @@
+// A millisecond tick: the monotonic clock in whole milliseconds as a wrapping
+// unsigned 32-bit count, compared only by unsigned difference. What it is compared
+// with is the caller's business.
+#pragma once
+
+#include <cstdint>
+
+std::uint32_t GetTickCount();
+
+// Shifts the count so that it reads `now` at this moment; lets tests start it just
+// below 2^32 and see it wrap during a measurement.
+void SetTickCountForTesting(std::uint32_t now);
