@@ -1,0 +1,1 @@
+# Compiler and linker hardening; filled in by the hardening work.
