@@ -1,1 +1,46 @@
-# Compiler and linker hardening; filled in by the hardening work.
+# Compiler and linker hardening, as Debian builds its packages with
+# (dpkg-buildflags with hardening=+all), for every target in the project; and, as an
+# option, a build instrumented with AddressSanitizer and UBSan for the test suite.
+#
+# No optimisation level is set here: that stays with the build type.
+
+include(CheckPIESupported)
+
+# Position-independent executables, so the program loads at a random address.
+# Qt is built with reduced relocations and puts -fPIC on everything that uses it;
+# that code links into a PIE just as well.
+check_pie_supported(OUTPUT_VARIABLE quarzikPieOutput LANGUAGES CXX)
+if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+    message(FATAL_ERROR "The compiler cannot link position-independent executables:\n${quarzikPieOutput}")
+endif()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+add_compile_options(
+    -fstack-protector-strong
+    -fstack-clash-protection
+    -fcf-protection
+    -Wformat
+    -Werror=format-security
+)
+
+# Fortified libc calls work only when the compiler optimises, and glibc warns
+# (an error under QUARZIK_WERROR) when asked for them without. Whether this build
+# optimises is the build type's business, so the definition is made by a header
+# that sees the compiler's own __OPTIMIZE__ rather than by guessing from flags here.
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/Fortify.h")
+
+# Full RELRO: the relocations, the GOT included, are resolved at start-up and made
+# read-only before the program's code runs.
+add_link_options(LINKER:-z,relro LINKER:-z,now)
+
+option(QUARZIK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(QUARZIK_SANITIZE)
+    # Undefined behaviour aborts instead of printing and going on, so that any
+    # report fails the test that caused it.
+    add_compile_options(
+        -fsanitize=address,undefined
+        -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer
+    )
+    add_link_options(-fsanitize=address,undefined)
+endif()

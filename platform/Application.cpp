@@ -5,7 +5,9 @@
 #include "FloatingPoint.h"
 #include "FrameExtents.h"
 #include "ProcessorFault.h"
+#include "ReadoutAccessible.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -102,6 +104,7 @@ Application::Application()
         setStyle(classic);
         setPalette(classic->standardPalette());
     }
+    QAccessible::installFactory(ReadoutAccessibleFactory);
     title_ = ApplicationTitle(QFileInfo(applicationFilePath()).fileName());
     ReadDecimalSeparator();
     RememberToolkitFpuState();

@@ -11,9 +11,10 @@ struct FpuState {
     std::uint32_t mxcsr = 0;   // SSE control and status
 };
 
-// x87: precision 64 bits, nearest, only denormal, underflow and precision masked.
-// SSE: the same three traps, nothing flushed to zero.
-inline constexpr FpuState ProgramFpuState{0x1332, 0x1900};
+// x87: precision 64 bits, nearest, only denormal, underflow and precision masked
+// (bit 6 is reserved and always reads as set). SSE: the same three traps, nothing
+// flushed to zero.
+inline constexpr FpuState ProgramFpuState{0x1372, 0x1900};
 
 FpuState CurrentFpuState();
 

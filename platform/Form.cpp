@@ -60,9 +60,11 @@ TForm::TForm(const FormDescription& description, int density)
     const int lineHeight = QFontMetrics(windowFont).height();
     const bool rescale = !designDensity && lineHeight != description.fontLineHeight;
 
+    // In place before the controls are made, so they size themselves in the window's font.
     auto* content = new QWidget;
     content->setBackgroundRole(QPalette::Window);
     content->setAutoFillBackground(true);
+    setWidget(content);
 
     std::vector<std::pair<int, QWidget*>> ordered;
     QRect extent;
@@ -83,7 +85,6 @@ TForm::TForm(const FormDescription& description, int density)
             ordered.emplace_back(control.tabOrder, widget);
     }
     content->resize(extent.right() + 1, extent.bottom() + 1);
-    setWidget(content);
 
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -104,6 +105,8 @@ TForm::TForm(const FormDescription& description, int density)
 
 TForm::~TForm()
 {
+    // Hiding the window on the way out moves the focus; the controls are gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
     if (lastActivated == this)
         lastActivated = nullptr;
 }

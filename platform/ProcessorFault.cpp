@@ -2,27 +2,75 @@
 
 #include "FloatingPoint.h"
 
+#include <cstdint>
+
 #include <csignal>
+#include <sys/prctl.h>
 #include <ucontext.h>
+
+// Bounds of the executable's own code, from the linker.
+extern "C" const char __executable_start[];
+extern "C" const char etext[];
 
 namespace {
 
 constexpr int FaultSignals[] = {SIGSEGV, SIGILL, SIGFPE};
 
+bool IsRdtscp(const unsigned char* instruction)
+{
+    return instruction[0] == 0x0F && instruction[1] == 0x01 && instruction[2] == 0xF9;
+}
+
 bool IsCounterRead(const unsigned char* instruction)
 {
-    const bool rdtsc = instruction[0] == 0x0F && instruction[1] == 0x31;
-    const bool rdtscp = instruction[0] == 0x0F && instruction[1] == 0x01 && instruction[2] == 0xF9;
-    return rdtsc || rdtscp;
+    return (instruction[0] == 0x0F && instruction[1] == 0x31) || IsRdtscp(instruction);
+}
+
+bool InOwnCode(const unsigned char* instruction)
+{
+    const auto* at = reinterpret_cast<const char*>(instruction);
+    return at >= __executable_start && at < etext;
+}
+
+// With the counter forbidden, the C library's clock (the kernel's vDSO) and the
+// toolkit fault on it too, although they only want the time. They get the read done
+// for them: allowed for the moment of this one instruction, then forbidden again.
+void EmulateCounterRead(mcontext_t& machine, const unsigned char* instruction)
+{
+    int mode = PR_TSC_SIGSEGV;
+    prctl(PR_GET_TSC, &mode);
+    prctl(PR_SET_TSC, PR_TSC_ENABLE);
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::uint32_t processor = 0;
+    if (IsRdtscp(instruction))
+        asm volatile("rdtscp" : "=a"(low), "=d"(high), "=c"(processor));
+    else
+        asm volatile("rdtsc" : "=a"(low), "=d"(high));
+    prctl(PR_SET_TSC, mode);
+
+    machine.gregs[REG_RAX] = low;
+    machine.gregs[REG_RDX] = high;
+    if (IsRdtscp(instruction)) {
+        machine.gregs[REG_RCX] = processor;
+        machine.gregs[REG_RIP] += 3;
+    } else {
+        machine.gregs[REG_RIP] += 2;
+    }
 }
 
 void OnFault(int signal, siginfo_t* info, void* context)
 {
-    const auto* machine = &static_cast<ucontext_t*>(context)->uc_mcontext;
-    const auto* instruction = reinterpret_cast<const unsigned char*>(machine->gregs[REG_RIP]);
+    auto& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
+    const auto* instruction = reinterpret_cast<const unsigned char*>(machine.gregs[REG_RIP]);
     const bool fromHardware = info->si_code > 0;
-    const char* message =
-        fromHardware && InProgramCode() ? FaultMessage(signal, info->si_code, instruction) : nullptr;
+    const bool ours = InProgramCode() && InOwnCode(instruction);
+
+    if (fromHardware && signal == SIGSEGV && info->si_code == SI_KERNEL && IsCounterRead(instruction) && !ours) {
+        EmulateCounterRead(machine, instruction);
+        return;
+    }
+    const char* message = fromHardware && InProgramCode() ? FaultMessage(signal, info->si_code, instruction) : nullptr;
     if (message)
         throw ProcessorFault(message);
 

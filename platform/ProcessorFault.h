@@ -1,6 +1,8 @@
 // Processor faults raised by the program's own code become C++ exceptions: a
-// forbidden counter read, an undefined instruction, a floating-point trap. Faults
-// anywhere else, and memory faults everywhere, keep their usual fatal outcome.
+// forbidden counter read, an undefined instruction, a floating-point trap. Memory
+// faults, and faults anywhere else, keep their usual fatal outcome; only a forbidden
+// counter read by the C library or the toolkit, which just want the time, is done
+// for them.
 #pragma once
 
 #include <csignal>

@@ -2,6 +2,8 @@
 
 #include "FloatingPoint.h"
 
+#include <QAccessible>
+
 TStaticText::TStaticText(QWidget* parent)
     : QLabel(parent)
 {
@@ -17,5 +19,10 @@ TStaticText::TStaticText(QWidget* parent)
 void TStaticText::SetText(const std::string& text)
 {
     ToolkitFpuScope toolkit;
+    const QString old = this->text();
     setText(QString::fromStdString(text));
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent update(this, 0, old, this->text());
+        QAccessible::updateAccessibility(&update);
+    }
 }

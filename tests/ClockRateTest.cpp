@@ -1,0 +1,89 @@
+#include "ClockRate.h"
+#include "TickCount.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// A simulated machine: every tick or counter read takes `costNs` of simulated time;
+// the counter runs at `rateMHz`; the tick advances in steps of `stepUs` from `startTick`.
+struct SimulatedMachine {
+    double rateMHz;
+    double stepUs;
+    std::uint32_t startTick;
+    double costNs = 40;
+    double nowNs = 12345;
+
+    std::uint32_t Tick()
+    {
+        nowNs += costNs;
+        const double steps = std::floor(nowNs / 1000.0 / stepUs);
+        return startTick + static_cast<std::uint32_t>(std::llround(steps * stepUs / 1000.0));
+    }
+    void Read(CycleCount& count)
+    {
+        nowNs += costNs;
+        const auto cycles = static_cast<std::uint64_t>(nowNs / 1000.0 * rateMHz);
+        count.Lo = static_cast<std::uint32_t>(cycles);
+        count.Hi = static_cast<std::uint32_t>(cycles >> 32);
+    }
+};
+
+TEST(MeasureClockRate, DividesByTheElapsedTimeActuallySeen)
+{
+    struct Case {
+        const char* name;
+        double stepUs;
+        std::uint32_t startTick;
+    };
+    const Case cases[] = {
+        {"1 ms tick", 1000, 1000},
+        {"15 ms tick", 15000, 1000},              // 510 ms, not 500
+        {"16 ms tick", 16000, 1000},              // 512 ms, not 500
+        {"tick wraps through 2^32", 16000, 0xFFFFFFFFu - 200},
+    };
+    for (const Case& c : cases) {
+        SimulatedMachine machine{2400.0, c.stepUs, c.startTick};
+        const double rate = MeasureClockRate([&] { return machine.Tick(); },
+                                             [&](CycleCount& count) { machine.Read(count); });
+        // Both ends lie within one loop pass (tens of ns) of a tick edge.
+        EXPECT_NEAR(rate, 2400.0, 2400.0 * 1e-6) << c.name;
+    }
+}
+
+TEST(MeasureClockRate, RealCounterAgainstAWrappingTick)
+{
+    const double plain = MeasureClockRate(GetTickCount, ReadCycleCounter);
+    SetTickCountForTesting(0xFFFFFFFFu - 200);
+    const double wrapped = MeasureClockRate(GetTickCount, ReadCycleCounter);
+    SetTickCountForTesting(0);
+    EXPECT_GT(plain, 1.0);
+    // Mishandling the wrap ends the loop at once or never, and the rate is off by
+    // orders of magnitude. The margin allows for this thread losing the processor
+    // between a counter read and a tick read on a loaded machine, which the
+    // measurement does not guard against.
+    EXPECT_NEAR(wrapped, plain, plain * 0.2);
+}
+
+TEST(RateText, WholeMegahertz)
+{
+    struct Case {
+        double rate;
+        const char* separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2400.0, ".", "2400 MHz"},
+        {2399.6, ".", "2400 MHz"},
+        {999.5, ".", "1000 MHz"},
+        {2599.4999, ",", "2599 MHz"},
+        {0.0, ".", " MHz"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RateText(c.rate, c.separator), c.text);
+}
+
+} // namespace

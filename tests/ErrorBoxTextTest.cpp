@@ -1,0 +1,31 @@
+#include "ErrorReport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ErrorBoxText, FullStopOnlyAfterCharactersSortingAfterOne)
+{
+    struct Case {
+        const char* message;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Privileged instruction", "Privileged instruction."},
+        {"External exception C000001D", "External exception C000001D."},
+        {"code 42", "code 42."},
+        {"see below:", "see below:."},
+        {"", ""},
+        {"Done.", "Done."},
+        {"Stop!", "Stop!"},
+        {"(none)", "(none)"},
+        {"one,", "one,"},
+        {"trailing ", "trailing "},
+        {"a-", "a-"}, // '-' sorts before '.'
+        {"a/", "a/."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorBoxText(QString::fromUtf8(c.message)), QString::fromUtf8(c.text)) << c.message;
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "Scaling.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RoundDiv, HalvesAwayFromZero)
+{
+    struct Case {
+        long long numerator, denominator;
+        int quotient;
+    };
+    const Case cases[] = {{5, 2, 3}, {-5, 2, -3}, {7, 2, 4}, {4, 3, 1}, {5, 3, 2}, {-4, 3, -1}, {0, 7, 0}, {5, -2, -3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundDiv(c.numerator, c.denominator), c.quotient) << c.numerator << '/' << c.denominator;
+}
+
+TEST(Scaling, WindowFontFollowsDensity)
+{
+    struct Case {
+        int density, height;
+    };
+    const Case cases[] = {{96, 11}, {120, 14}, {144, 17}, {192, 22}, {72, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaledWindowFontHeight(11, c.density), c.height) << c.density;
+}
+
+TEST(Scaling, EdgesScaleAndSizesFollowThem)
+{
+    struct Case {
+        Bounds design;
+        int lineHeight;
+        Bounds scaled;
+    };
+    const Case cases[] = {
+        {{8, 80, 97, 25}, 16, {10, 98, 119, 31}},   // right edge 105*16/13 = 129.2 -> 129
+        {{232, 32, 57, 25}, 16, {286, 39, 70, 31}},
+        {{8, 120, 209, 25}, 26, {16, 240, 418, 50}},
+        {{8, 8, 51, 13}, 13, {8, 8, 51, 13}},
+        {{120, 80, 97, 25}, 10, {92, 62, 75, 19}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleBounds(c.design, c.lineHeight, 13), c.scaled) << c.design.left << ',' << c.design.top;
+}
+
+TEST(Scaling, ControlFontsGoThroughPoints)
+{
+    struct Case {
+        int height, density, lineHeight, scaled;
+    };
+    const Case cases[] = {
+        {13, 120, 16, 17}, // 7.8 -> 8 pt, x16/13 = 9.8 -> 10 pt, 16.7 -> 17 px
+        {16, 120, 16, 20}, // 9.6 -> 10 pt, 12.3 -> 12 pt, 20 px
+        {13, 192, 26, 27}, // 4.875 -> 5 pt, 10 pt, 26.7 -> 27 px
+        {13, 144, 13, 14}, // 6.5 -> 7 pt (halves away from zero), 14 px
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaledFontHeight(c.height, c.density, c.lineHeight, 13), c.scaled)
+            << c.height << " px at " << c.density;
+}
+
+} // namespace

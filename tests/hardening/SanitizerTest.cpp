@@ -1,0 +1,57 @@
+// The sanitized build's reports are real and fatal: a test that ran into one fails
+// rather than printing it and passing. Each case runs in a child process.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+volatile int pastTheEnd = 4;
+volatile int largest = INT_MAX;
+
+bool ExitedWithFailure(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
+TEST(SanitizerDeathTest, AnOutOfBoundsAccessIsReported)
+{
+    EXPECT_EXIT(
+        {
+            int* numbers = new int[4];
+            numbers[pastTheEnd] = 1;
+            delete[] numbers;
+        },
+        ExitedWithFailure, "heap-buffer-overflow");
+}
+
+TEST(SanitizerDeathTest, UndefinedBehaviourIsReportedAndEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            volatile int sum = largest + 1;
+            (void)sum;
+        },
+        ExitedWithFailure, "signed integer overflow");
+}
+
+// Nothing the test binary allocates itself falls under the leak suppressions.
+[[gnu::noinline]] void Leak()
+{
+    void* block = std::malloc(64);
+    asm volatile("" : : "r"(block) : "memory");
+}
+
+TEST(SanitizerDeathTest, ALeakIsReported)
+{
+    EXPECT_EXIT(
+        {
+            Leak();
+            std::exit(0);
+        },
+        ExitedWithFailure, "detected memory leaks");
+}
+
+} // namespace

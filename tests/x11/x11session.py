@@ -1,0 +1,412 @@
+"""Runs the built Quarzik on a private X server and drives it like a user would.
+
+A Session owns everything it starts: an Xvfb on a display number the server picks
+itself, openbox as the window manager, and the program. It runs inside a private
+D-Bus session (dbus-run-session) so that the accessibility bus, through which the
+read-outs are read, belongs to this session alone. Input is real X input (XTest,
+through xdotool); window facts come from xwininfo, xprop and xdotool.
+
+Only Debian's /usr/bin/python3, its standard library and pyatspi are used.
+"""
+
+import contextlib
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# Generous: the machines these run on are shared and sometimes very busy.
+DEFAULT_TIMEOUT = 20.0
+POLL_INTERVAL = 0.05
+
+MAIN_CAPTION = "Quarzik2"
+# The error box's caption is the application title, taken from the executable's name.
+APPLICATION_TITLE = "quarzik"
+
+# Client rectangles (left, top, width, height) of the controls, as designed.
+CONTROLS = {
+    "CPU ticks": (8, 80, 97, 25),
+    "process time": (120, 80, 97, 25),
+    "reset": (232, 32, 57, 25),
+    "counter value or process time": (8, 120, 209, 25),
+    "clock rate": (8, 32, 209, 25),
+}
+UPPER_READOUT = "clock rate"
+LOWER_READOUT = "counter value or process time"
+
+_INNER_MARK = "QUARZIK_X11_INNER"
+
+
+class Failure(AssertionError):
+    pass
+
+
+class Skip(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=POLL_INTERVAL):
+    """Polls probe() until it returns something truthy and returns that. Errors the
+    probe raises count as "not yet" (the program may be busy measuring); the last one
+    is reported if the deadline passes."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+            last = value
+        except Failure:
+            raise
+        except Exception as error:  # noqa: BLE001 - reported below
+            last = error
+        if time.monotonic() >= deadline:
+            raise Failure(f"gave up after {timeout:.0f} s waiting for {what} (last seen: {last!r})")
+        time.sleep(interval)
+
+
+def run(args, env=None, check=True, timeout=DEFAULT_TIMEOUT):
+    result = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+    if check and result.returncode != 0:
+        raise RuntimeError(f"{' '.join(args)} failed ({result.returncode}): {result.stderr.strip()}")
+    return result
+
+
+def _stop(process, grace=5.0):
+    """Ends a process started in its own process group, with everything it started."""
+    if process is None or process.poll() is not None:
+        return
+    for sig, wait in ((signal.SIGTERM, grace), (signal.SIGKILL, grace)):
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(process.pid, sig)
+        try:
+            process.wait(wait)
+            return
+        except subprocess.TimeoutExpired:
+            pass
+
+
+class Program:
+    """The program under test, started by Session.start_program."""
+
+    def __init__(self, session, process, log_path):
+        self.session = session
+        self.process = process
+        self.log_path = log_path
+        self._window = None
+        self._app = None
+
+    # --- the process ---------------------------------------------------------
+
+    def log(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program was still running {timeout:.0f} s later") from None
+
+    def signal(self, sig):
+        self.process.send_signal(sig)
+
+    @property
+    def pid(self):
+        """The program's own process id, from its window (the started process may be a
+        launcher such as strace)."""
+        return int(self.session.xprop(self.window(), "_NET_WM_PID", r"= (\d+)"))
+
+    # --- windows -------------------------------------------------------------
+
+    def find_windows(self, caption):
+        result = self.session.x(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(caption)}$"],
+                                check=False)
+        return [int(line) for line in result.stdout.split()]
+
+    def wait_window(self, caption, timeout=DEFAULT_TIMEOUT):
+        def probe():
+            if not self.running():
+                raise Failure(f"the program ended ({self.process.returncode}) before showing "
+                              f"'{caption}'; its output:\n{self.log()}")
+            windows = self.find_windows(caption)
+            return windows[0] if windows else None
+
+        return wait_for(f"a visible window titled '{caption}'", probe, timeout)
+
+    def window(self):
+        if self._window is None:
+            self._window = self.wait_window(MAIN_CAPTION)
+        return self._window
+
+    def wait_active(self, window, timeout=DEFAULT_TIMEOUT):
+        wait_for(f"window {window:#x} to have the input focus",
+                 lambda: self.session.active_window() == window, timeout)
+
+    def wait_window_gone(self, window, timeout=DEFAULT_TIMEOUT):
+        wait_for(f"window {window:#x} to go away", lambda: not self.session.window_viewable(window), timeout)
+
+    def client_origin(self):
+        info = self.session.x(["xwininfo", "-id", str(self.window())]).stdout
+        return (int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1)),
+                int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1)))
+
+    def frame_geometry(self):
+        """The outer frame, window manager's decoration included: left, top, width, height."""
+        window = self.window()
+        info = self.session.x(["xwininfo", "-id", str(window)]).stdout
+        x, y, width, height = (int(re.search(pattern, info).group(1)) for pattern in (
+            r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
+            r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
+        extents = wait_for("_NET_FRAME_EXTENTS on the main window",
+                           lambda: self.session.xprop(window, "_NET_FRAME_EXTENTS",
+                                                      r"= (\d+), (\d+), (\d+), (\d+)", groups=True))
+        left, right, top, bottom = (int(v) for v in extents)
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    # --- input ---------------------------------------------------------------
+
+    def control_center(self, name):
+        left, top, width, height = CONTROLS[name]
+        x, y = self.client_origin()
+        return x + left + width // 2, y + top + height // 2
+
+    def click_args(self, name):
+        x, y = self.control_center(name)
+        return ["mousemove", str(x), str(y), "click", "1"]
+
+    def click(self, *names):
+        """Clicks the named controls one after the other with the mouse, in one go."""
+        args = []
+        for name in names:
+            args += self.click_args(name)
+        self.session.x(["xdotool", *args])
+
+    def key(self, *keys):
+        self.session.x(["xdotool", "key", *keys])
+
+    # --- accessibility -------------------------------------------------------
+
+    def app(self):
+        if self._app is None:
+            pyatspi = self.session.atspi()
+            pid = self.pid
+
+            def probe():
+                for app in pyatspi.Registry.getDesktop(0):
+                    if app is not None and app.get_process_id() == pid:
+                        return app
+                return None
+
+            self._app = wait_for(f"the program (pid {pid}) on the accessibility bus", probe)
+        return self._app
+
+    def accessible(self, name, root=None, timeout=DEFAULT_TIMEOUT):
+        pyatspi = self.session.atspi()
+        root = root if root is not None else self.app()
+        return wait_for(f"an accessible object named '{name}'",
+                        lambda: pyatspi.findDescendant(root, lambda acc: acc is not None and acc.name == name,
+                                                       breadth_first=True), timeout)
+
+    def readout_text(self, name):
+        acc = self.accessible(name)
+        try:
+            text = acc.queryText()
+        except NotImplementedError:
+            raise Failure(f"the read-out '{name}' offers no AT-SPI Text interface") from None
+        return text.getText(0, -1)
+
+    def wait_readout(self, name, pattern, timeout=DEFAULT_TIMEOUT, differs_from=None):
+        """Polls the read-out until its whole text matches pattern (and differs from
+        differs_from, when given); returns the match."""
+        def probe():
+            shown = self.readout_text(name)
+            probe.last = shown
+            match = re.fullmatch(pattern, shown)
+            return match if match and shown != differs_from else None
+
+        probe.last = None
+        try:
+            return wait_for(f"the read-out '{name}' to match {pattern!r}", probe, timeout)
+        except Failure as failure:
+            raise Failure(f"{failure}; it showed {probe.last!r}") from None
+
+
+class Session:
+    """One private X screen with a window manager, and the programs started on it."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.display = None
+        self._xvfb = None
+        self._wm = None
+        self.programs = []
+        self._pyatspi = None
+
+    def __enter__(self):
+        try:
+            self._start_x()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        for program in reversed(self.programs):
+            _stop(program.process)
+        self.programs.clear()
+        _stop(self._wm)
+        _stop(self._xvfb)
+        self._wm = self._xvfb = None
+
+    # --- the X server and window manager --------------------------------------
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        try:
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(self.workdir, "xvfb.log"), "w"), start_new_session=True)
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + DEFAULT_TIMEOUT
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise RuntimeError("Xvfb did not report its display number")
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    raise RuntimeError("Xvfb ended before reporting its display number")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.display = f":{int(number)}"
+
+        # A configuration of the user's own would make the frame differ; the
+        # system default is the one the window's placement is checked against.
+        wm_env = self.env(XDG_CONFIG_HOME=os.path.join(self.workdir, "config"),
+                          XDG_CACHE_HOME=os.path.join(self.workdir, "cache"))
+        wm_env.pop("SESSION_MANAGER", None)
+        self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=wm_env, stdout=subprocess.DEVNULL,
+                                    stderr=open(os.path.join(self.workdir, "openbox.log"), "w"),
+                                    start_new_session=True)
+        wait_for("openbox to manage the screen",
+                 lambda: self.xprop("root", "_NET_SUPPORTING_WM_CHECK", r"window id # (0x[0-9a-f]+)"))
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra)
+        return env
+
+    def x(self, args, check=True):
+        return run(args, env=self.env(), check=check)
+
+    def xprop(self, window, prop, pattern, groups=False):
+        target = ["-root"] if window == "root" else ["-id", str(window)]
+        result = self.x(["xprop", *target, prop], check=False)
+        match = re.search(pattern, result.stdout)
+        if not match:
+            return None
+        return match.groups() if groups else match.group(1)
+
+    def active_window(self):
+        value = self.xprop("root", "_NET_ACTIVE_WINDOW", r"window id # (0x[0-9a-f]+)")
+        return int(value, 16) if value else None
+
+    def window_viewable(self, window):
+        result = self.x(["xwininfo", "-id", str(window)], check=False)
+        return result.returncode == 0 and "IsViewable" in result.stdout
+
+    def screenshot(self, path, crop=None):
+        args = ["import", "-window", "root"]
+        if crop:
+            left, top, width, height = crop
+            args += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
+        self.x([*args, path])
+
+    # --- accessibility ---------------------------------------------------------
+
+    def atspi(self):
+        """pyatspi, connected to this session's accessibility bus."""
+        if self._pyatspi is None:
+            import gi
+            gi.require_version("Atspi", "2.0")
+            from gi.repository import Atspi
+            import pyatspi
+            # A program that is measuring does not answer for half a second or more.
+            Atspi.set_timeout(int(DEFAULT_TIMEOUT * 1000), int(DEFAULT_TIMEOUT * 1000))
+            self._pyatspi = pyatspi
+        return self._pyatspi
+
+    # --- the program -------------------------------------------------------------
+
+    def start_program(self, command, accessible=True, **extra_env):
+        """Starts command (the program, possibly behind a launcher) on this screen.
+        With accessible, the accessibility bus is up before the program starts, so that
+        the program's accessibility bridge finds it at once."""
+        if accessible:
+            self.atspi().Registry.getDesktop(0).childCount
+        env = self.env(**extra_env)
+        env.pop("QT_QPA_PLATFORM", None)  # the unit tests' offscreen platform
+        if accessible:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        for key, value in extra_env.items():
+            if value is None:
+                env.pop(key, None)
+        log_path = os.path.join(self.workdir, f"program{len(self.programs)}.log")
+        with open(log_path, "w") as log:
+            process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                       stderr=subprocess.STDOUT, start_new_session=True)
+        program = Program(self, process, log_path)
+        self.programs.append(program)
+        return program
+
+
+def _raise_exit(signum, _frame):
+    raise SystemExit(128 + signum)
+
+
+def run_in_private_bus(main, argv):
+    """Runs main(argv, workdir) inside dbus-run-session with a private XDG runtime
+    directory, and cleans up after it whatever happens. Returns the exit code."""
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, _raise_exit)
+    if os.environ.get(_INNER_MARK):
+        return main(argv, os.environ[_INNER_MARK])
+
+    workdir = tempfile.mkdtemp(prefix="quarzik-x11-")
+    runtime = os.path.join(workdir, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ)
+    env.update({_INNER_MARK: workdir, "XDG_RUNTIME_DIR": runtime})
+    for stale in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER"):
+        env.pop(stale, None)
+    inner = None
+    try:
+        inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, *argv], env=env,
+                                 start_new_session=True)
+        return inner.wait()
+    finally:
+        _stop(inner, grace=10.0)
+        if os.environ.get("QUARZIK_X11_KEEP"):
+            print(f"kept {workdir}")
+        else:
+            shutil.rmtree(workdir, ignore_errors=True)
