@@ -35,6 +35,9 @@ constexpr int ExposureTimeoutMs = 2000;
 
 int& PrepareToolkit()
 {
+    // Before the toolkit starts: with the counter forbidden, even its first look at
+    // the clock needs the translation in place.
+    InstallFaultTranslation();
     // The form scales itself to the screen's density; the toolkit must not scale again.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Only X11 lets a window open where it was designed to; on a Wayland session the
@@ -108,7 +111,6 @@ Application::Application()
     title_ = ApplicationTitle(QFileInfo(applicationFilePath()).fileName());
     ReadDecimalSeparator();
     RememberToolkitFpuState();
-    InstallFaultTranslation();
     WatchTerminationSignals();
 }
 
