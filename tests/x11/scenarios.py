@@ -2,10 +2,13 @@
 """Quarzik on a real X server with a window manager: each scenario starts the built
 program on its own screen, drives it with real input and checks what it shows.
 
-    scenarios.py PROGRAM SCENARIO     run one scenario (exit 0 pass, 1 fail, 77 skip)
-    scenarios.py --list               the scenario names, one a line
+    scenarios.py PROGRAM SCENARIO [--forbid-counter LIBRARY]
+        runs one scenario: exit code 0 passed, 1 failed, 77 skipped
+    scenarios.py --list
+        the scenario names, one a line
 """
 
+import argparse
 import os
 import re
 import signal
@@ -16,10 +19,10 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from x11session import (  # noqa: E402
-    APPLICATION_TITLE, CONTROLS, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session, Skip,
-    run_in_private_bus, wait_for)
 import straceaudit  # noqa: E402
+from x11session import (  # noqa: E402
+    APPLICATION_TITLE, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session, Skip,
+    run_in_private_bus, wait_for)
 
 RATE = r"\d+ MHz"
 TICKS = r"[0-9a-f]{16}"
@@ -31,17 +34,16 @@ def check(condition, message):
         raise Failure(message)
 
 
-def started(session, program_path, **env):
-    """The program started and its first measurement on screen."""
-    program = session.start_program([program_path], **env)
+def started(session, args, **env):
+    """The program started, with its first measurement on screen."""
+    program = session.start_program([args.program], **env)
     program.window()
     program.wait_readout(UPPER_READOUT, RATE)
     return program
 
 
-def close_with_alt_f4(session, program):
-    window = program.window()
-    program.wait_active(window)
+def close_with_alt_f4(program):
+    program.wait_active(program.window())
     program.key("alt+F4")
     code = program.wait_exit()
     check(code == 0, f"closing the window through the window manager ended the program with {code}")
@@ -49,37 +51,35 @@ def close_with_alt_f4(session, program):
 
 # --- scenarios ------------------------------------------------------------------
 
-def window_placement(session, program_path):
+def window_placement(session, args):
     """The outer frame sits where it was designed, and the rate is shown once up."""
-    program = session.start_program([program_path])
+    program = session.start_program([args.program])
     wanted = (710, 131, 316, 203)
-    # The window manager frames and places the window while it comes up.
     seen = []
     try:
-        wait_for("the outer frame to settle", lambda: seen.append(program.frame_geometry()) or seen[-1] == wanted)
+        # The window manager frames and places the window while it comes up.
+        wait_for("the outer frame", lambda: seen.append(program.frame_geometry()) or seen[-1] == wanted)
     except Failure:
         raise Failure(f"the outer frame is {seen[-1] if seen else None}, wanted {wanted}") from None
     program.wait_readout(UPPER_READOUT, RATE)
     check(program.frame_geometry() == wanted, f"the outer frame moved to {program.frame_geometry()}")
 
 
-def cpu_ticks_by_mouse(session, program_path):
+def cpu_ticks_by_mouse(session, args):
     """Two clicks on "CPU ticks" show two different counter values."""
-    program = started(session, program_path)
-    seen = []
-    for _ in range(2):
-        program.click("CPU ticks")
-        shown = program.wait_readout(LOWER_READOUT, TICKS, differs_from=seen[-1] if seen else None).group(0)
-        seen.append(shown)
-    check(seen[0] != seen[1], f"both clicks showed {seen[0]}")
+    program = started(session, args)
+    check(program.readout_text(LOWER_READOUT) == "", "the lower read-out is not empty at start")
+    program.click("CPU ticks")
+    first = program.wait_readout(LOWER_READOUT, TICKS).group(0)
+    program.click("CPU ticks")
+    program.wait_readout(LOWER_READOUT, TICKS, differs_from=first)
 
 
-def enter_right_after_start(session, program_path):
+def enter_right_after_start(session, args):
     """Enter pressed as soon as the window is up, while the first measurement may
     still run, reaches the focused "CPU ticks"."""
-    program = session.start_program([program_path])
-    window = program.window()
-    program.wait_active(window)
+    program = session.start_program([args.program])
+    program.wait_active(program.window())
     program.key("Return")
     program.wait_readout(LOWER_READOUT, TICKS)
     program.wait_readout(UPPER_READOUT, RATE)
@@ -91,128 +91,124 @@ def _main_thread_cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def click_during_measurement(session, program_path):
+def click_during_measurement(session, args):
     """A click that arrives while "reset" measures is handled afterwards, not lost."""
-    program = started(session, program_path)
+    program = started(session, args)
     pid = program.pid
     check(program.readout_text(LOWER_READOUT) == "", "the lower read-out is not empty at start")
     cpu_before = _main_thread_cpu_seconds(pid)
     program.click("reset")
-    # The measurement spins on the main thread; once it has burnt a good part of a
-    # tenth of a second, it is under way and the rest of its half second is still ahead.
+    # The measurement spins on the main thread for half a second; once that thread
+    # has burnt a twentieth of one, the measurement is under way with most still ahead.
     wait_for("the program to start measuring",
              lambda: _main_thread_cpu_seconds(pid) - cpu_before >= 0.05, interval=0.005)
     program.click("CPU ticks")
     cpu_at_click = _main_thread_cpu_seconds(pid)
     program.wait_readout(LOWER_READOUT, TICKS)
     program.wait_readout(UPPER_READOUT, RATE)
-    # The measurement went on after the click arrived: it really came in meanwhile.
     check(_main_thread_cpu_seconds(pid) - cpu_at_click >= 0.05,
-          "the measurement had already ended when the second click was sent")
+          "the measurement was over before the click arrived; nothing was tested")
 
 
-def _process_time(session, program_path, locale, separator):
-    program = started(session, program_path, LC_ALL=locale)
-    previous = None
-    # Up to four decimals and no trailing zeros: a whole number of microseconds has
+def _process_time(session, args, locale, separator):
+    program = started(session, args, LC_ALL=locale)
+    shown = None
+    # Up to four decimals without trailing zeros: a whole number of microseconds has
     # no separator at all, so click until one with a fraction turns up.
     for _ in range(10):
         program.click("process time")
-        shown = program.wait_readout(LOWER_READOUT, r"\d*(?:[.,]\d{1,4})? microsecs", differs_from=previous)
-        previous = shown.group(0)
-        if re.search(r"[.,]", previous):
+        shown = program.wait_readout(LOWER_READOUT, r"\d*(?:[.,]\d{1,4})? microsecs", differs_from=shown).group(0)
+        if re.search(r"[.,]", shown):
             break
-    check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", previous),
-          f"under LC_ALL={locale} the process time reads {previous!r}, wanted {separator!r} as separator")
+    check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
+          f"under LC_ALL={locale} the process time reads {shown!r}, wanted {separator!r} as the separator")
 
 
-def process_time(session, program_path):
-    """"process time" shows microseconds with a decimal point by default."""
-    _process_time(session, program_path, "C.UTF-8", ".")
+def process_time(session, args):
+    """"process time" shows microseconds with a decimal point by default..."""
+    _process_time(session, args, "C.UTF-8", ".")
 
 
-def process_time_decimal_comma(session, program_path):
+def process_time_decimal_comma(session, args):
     """... and with the user's decimal comma under a German locale."""
     available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
     if not {"de_de.utf8", "de_de.utf-8"} & set(available):
         raise Skip("the locale de_DE.UTF-8 is not generated (scripts/test generates it)")
-    _process_time(session, program_path, "de_DE.UTF-8", ",")
+    _process_time(session, args, "de_DE.UTF-8", ",")
 
 
-COUNTER_FORBIDDEN_LAUNCHER = (
-    "import ctypes, os, sys\n"
-    "libc = ctypes.CDLL(None, use_errno=True)\n"
-    "PR_SET_TSC, PR_TSC_SIGSEGV = 26, 2\n"
-    "if libc.prctl(PR_SET_TSC, PR_TSC_SIGSEGV, 0, 0, 0) != 0:\n"
-    "    sys.exit('prctl(PR_SET_TSC): ' + os.strerror(ctypes.get_errno()))\n"
-    "os.execv(sys.argv[1], sys.argv[1:])\n")
-
-
-def _dismiss_error_box(program, message):
-    box = program.wait_window(APPLICATION_TITLE)
-    check(program.accessible(message, root=program.app()) is not None, f"the box does not say {message!r}")
+def _dismiss_error_box(program, message, cause):
+    """The error box is up with message and one OK button; Enter takes it away and
+    the program goes on."""
+    try:
+        box = program.wait_window(APPLICATION_TITLE)
+    except Failure as failure:
+        raise Failure(f"no error box after {cause}: {failure}") from None
+    alert = program.accessible(APPLICATION_TITLE)
+    program.accessible(message, root=alert)
+    pyatspi = program.session.atspi()
+    buttons = [acc.name for acc in
+               pyatspi.findAllDescendants(alert, lambda acc: acc.getRole() == pyatspi.ROLE_PUSH_BUTTON)]
+    check(buttons == ["OK"], f"the error box has the buttons {buttons}, wanted just 'OK'")
     program.wait_active(box)
     program.key("Return")
     program.wait_window_gone(box)
     check(program.running(), "the program ended when its error box was dismissed")
 
 
-def counter_forbidden(session, program_path):
-    """With the counter read forbidden, each read shows "Privileged instruction." in an
-    error box and the program carries on."""
-    launcher = [sys.executable, "-c", COUNTER_FORBIDDEN_LAUNCHER]
-    probe = subprocess.run([*launcher, "/bin/true"], capture_output=True, text=True, timeout=20)
-    if probe.returncode == -signal.SIGSEGV:
-        # glibc's dynamic loader reads the counter (its start-up timer) before any
-        # program code runs, and the kernel's clock_gettime does too where the clock
-        # source is the time-stamp counter.
-        raise Skip("no dynamically linked program can start here with the counter forbidden: "
-                   "/bin/true dies of SIGSEGV before main")
-    check(probe.returncode == 0, f"the launcher failed: {probe.stderr.strip()}")
-    program = session.start_program([*launcher, program_path])
+def counter_forbidden(session, args):
+    """With the counter forbidden, the first measurement and each later read show
+    "Privileged instruction." in an error box, and the program carries on."""
+    check(args.forbid_counter, "run with --forbid-counter LIBRARY for this scenario")
+    # An AddressSanitizer build wants its runtime first among the libraries.
+    program = session.start_program([args.program], LD_PRELOAD=args.forbid_counter,
+                                    ASAN_OPTIONS="verify_asan_link_order=0")
     message = "Privileged instruction."
-    _dismiss_error_box(program, message)  # the first measurement, at start
+    _dismiss_error_box(program, message, "the start")
     for button in ("CPU ticks", "reset"):
         program.click(button)
-        _dismiss_error_box(program, message)
+        _dismiss_error_box(program, message, f"a click on {button!r}")
+    # A failed read leaves the read-outs as they were: empty.
+    check(program.readout_text(UPPER_READOUT) == "" and program.readout_text(LOWER_READOUT) == "",
+          "a read-out shows something although every counter read failed")
     check(program.find_windows(MAIN_CAPTION) == [program.window()], "the main window is gone")
-    close_with_alt_f4(session, program)
+    close_with_alt_f4(program)
 
 
-def orderly_end(session, program_path):
+def orderly_end(session, args):
     """Closing through the window manager, SIGTERM and SIGINT each end the program with 0."""
     endings = {
-        "alt+F4": lambda program: close_with_alt_f4(session, program),
+        "alt+F4": close_with_alt_f4,
         "SIGTERM": lambda program: program.signal(signal.SIGTERM),
         "SIGINT": lambda program: program.signal(signal.SIGINT),
     }
     for how, end in endings.items():
-        program = started(session, program_path)
+        program = started(session, args)
         end(program)
         code = program.wait_exit()
         check(code == 0, f"ending by {how} gave exit code {code}")
 
 
-def accessibility(session, program_path):
+def accessibility(session, args):
     """The window, its controls and the read-outs' texts are there for assistive tools."""
     pyatspi = session.atspi()
-    program = started(session, program_path)
+    program = started(session, args)
     frames = [child for child in program.app() if child is not None and child.name == MAIN_CAPTION]
     check(frames, f"the application has no top-level object named {MAIN_CAPTION!r}")
     frame = frames[0]
     check(frame.getRole() == pyatspi.ROLE_FRAME,
           f"{MAIN_CAPTION!r} has the role {frame.getRoleName()!r}, wanted 'frame'")
-    expected = {
+    roles = {
         "CPU ticks": pyatspi.ROLE_PUSH_BUTTON,
         "process time": pyatspi.ROLE_PUSH_BUTTON,
         "reset": pyatspi.ROLE_PUSH_BUTTON,
         "Quarzik": pyatspi.ROLE_LABEL,
-        UPPER_READOUT: None,
-        LOWER_READOUT: None,
     }
-    for name, role in expected.items():
+    for name, role in roles.items():
         acc = program.accessible(name, root=frame)
-        check(role is None or acc.getRole() == role, f"{name!r} has the role {acc.getRoleName()!r}, wanted {role}")
+        check(acc.getRole() == role, f"{name!r} has the role {acc.getRoleName()!r}, wanted {role}")
+    for readout in (UPPER_READOUT, LOWER_READOUT):
+        program.accessible(readout, root=frame)
     check(program.readout_text(LOWER_READOUT) == "", "the lower read-out is not empty at start")
     press = program.accessible("CPU ticks", root=frame).queryAction()
     actions = [press.getName(i) for i in range(press.nActions)]
@@ -221,26 +217,26 @@ def accessibility(session, program_path):
     program.wait_readout(LOWER_READOUT, TICKS)
 
 
-def no_writes_no_network(session, program_path):
-    """A whole session writes no file and talks to nothing but the X server and the
-    D-Bus buses."""
+def no_writes_no_network(session, args):
+    """A whole session writes no file, starts no other program and talks only to the X
+    server and the D-Bus buses."""
     log = os.path.join(session.workdir, "strace.log")
     program = session.start_program(["strace", "-f", "-qq", "-s", "256", "-e", "trace=%file,%network",
-                                     "-o", log, program_path])
+                                     "-o", log, args.program])
     program.window()
     program.wait_readout(UPPER_READOUT, RATE)
     program.click("CPU ticks")
     program.wait_readout(LOWER_READOUT, TICKS)
     program.click("process time")
     program.wait_readout(LOWER_READOUT, r"\S* microsecs")
-    close_with_alt_f4(session, program)
+    close_with_alt_f4(program)
     with open(log) as trace:
-        result = straceaudit.audit(trace, program_path, session.display,
+        result = straceaudit.audit(trace, args.program, session.display,
                                    os.environ.get("DBUS_SESSION_BUS_ADDRESS", ""), os.environ["XDG_RUNTIME_DIR"])
-    # Proof that the trace was read at all: the program must have reached its display.
+    # Proof that the trace is the program's: it started once and reached its display.
     check(result.execs == 1 and result.display_connections > 0,
           f"the trace shows {result.execs} program starts and {result.display_connections} "
-          f"connections to {session.display}; is {log} a trace of the program?")
+          f"connections to {session.display}; is it a trace of the program?")
     check(not result.findings, "the program did what it should not:\n  " + "\n  ".join(result.findings))
 
 
@@ -257,29 +253,41 @@ SCENARIOS = {
     "no_writes_no_network": no_writes_no_network,
 }
 
+
+def parse(argv):
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("program")
+    parser.add_argument("scenario", choices=SCENARIOS)
+    parser.add_argument("--forbid-counter", metavar="LIBRARY")
+    args = parser.parse_args(argv)
+    args.program = os.path.abspath(args.program)
+    if args.forbid_counter:
+        args.forbid_counter = os.path.abspath(args.forbid_counter)
+    return args
+
+
 def inner_main(argv, workdir):
-    program_path, name = argv[1], argv[2]
-    scenario = SCENARIOS[name]
+    args = parse(argv[1:])
     started_at = time.monotonic()
     with Session(workdir) as session:
         try:
-            scenario(session, program_path)
+            SCENARIOS[args.scenario](session, args)
         except Skip as skip:
-            print(f"SKIP {name}: {skip}")
+            print(f"SKIP {args.scenario}: {skip}")
             return SKIPPED
         except Exception:
             traceback.print_exc()
-            shot = os.path.abspath(f"{name}-failure.png")
+            shot = os.path.abspath(f"{args.scenario}-failure.png")
             try:
                 session.screenshot(shot)
-                print(f"screen at the failure: {shot}")
+                print(f"the screen at the failure: {shot}")
             except Exception as error:  # noqa: BLE001
                 print(f"no screenshot: {error}")
             for program in session.programs:
                 print(f"--- output of {' '.join(program.process.args)}:\n{program.log()}")
-            print(f"FAIL {name}")
+            print(f"FAIL {args.scenario}")
             return 1
-    print(f"PASS {name} ({time.monotonic() - started_at:.1f} s)")
+    print(f"PASS {args.scenario} ({time.monotonic() - started_at:.1f} s)")
     return 0
 
 
@@ -287,9 +295,7 @@ def main():
     if sys.argv[1:] == ["--list"]:
         print("\n".join(SCENARIOS))
         return 0
-    if len(sys.argv) != 3 or sys.argv[2] not in SCENARIOS or not os.access(sys.argv[1], os.X_OK):
-        print(__doc__, file=sys.stderr)
-        return 2
+    parse(sys.argv[1:])  # usage errors before any server is started
     return run_in_private_bus(inner_main, [os.path.abspath(sys.argv[0]), *sys.argv[1:]])
 
 

@@ -185,7 +185,10 @@ class Program:
         return ["mousemove", str(x), str(y), "click", "1"]
 
     def click(self, *names):
-        """Clicks the named controls one after the other with the mouse, in one go."""
+        """Clicks the named controls one after the other with the mouse, in one go.
+        A click on a window that openbox has not focused yet is held in openbox's
+        click-to-focus grab, so the window has to be the active one first."""
+        self.wait_active(self.window())
         args = []
         for name in names:
             args += self.click_args(name)
