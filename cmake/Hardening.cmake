@@ -35,12 +35,17 @@ add_link_options(LINKER:-z,relro LINKER:-z,now)
 
 option(QUARZIK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(QUARZIK_SANITIZE)
-    # Undefined behaviour aborts instead of printing and going on, so that any
-    # report fails the test that caused it.
+    # Undefined behaviour ends the program instead of being printed and passed
+    # over, so that any report fails the test that caused it.
     add_compile_options(
         -fsanitize=address,undefined
         -fno-sanitize-recover=undefined
         -fno-omit-frame-pointer
     )
     add_link_options(-fsanitize=address,undefined)
+
+    # The sanitizers' settings for this project, built into every program and
+    # module made from here on; why each is needed is told in the source.
+    add_library(quarzik_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
+    link_libraries(quarzik_sanitizer_options)
 endif()

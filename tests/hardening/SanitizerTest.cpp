@@ -8,7 +8,6 @@
 
 namespace {
 
-volatile int pastTheEnd = 4;
 volatile int largest = INT_MAX;
 
 bool ExitedWithFailure(int status)
@@ -16,15 +15,15 @@ bool ExitedWithFailure(int status)
     return WIFEXITED(status) && WEXITSTATUS(status) != 0;
 }
 
-TEST(SanitizerDeathTest, AnOutOfBoundsAccessIsReported)
+TEST(SanitizerDeathTest, AUseAfterFreeIsReported)
 {
     EXPECT_EXIT(
         {
-            int* numbers = new int[4];
-            numbers[pastTheEnd] = 1;
-            delete[] numbers;
+            int* volatile number = new int(1);
+            delete number;
+            *number = 2;
         },
-        ExitedWithFailure, "heap-buffer-overflow");
+        ExitedWithFailure, "heap-use-after-free");
 }
 
 TEST(SanitizerDeathTest, UndefinedBehaviourIsReportedAndEndsTheProgram)

@@ -1,0 +1,34 @@
+// Linked into every program of the sanitized build (see Hardening.cmake), so that
+// the unit tests, the program as the X server tests start it, and any run by hand
+// behave alike without a word of environment. ASAN_OPTIONS and UBSAN_OPTIONS, where
+// set, change or add to these.
+//
+// LeakSanitizer runs with its defaults and no suppressions: neither the toolkit nor
+// the libraries under it (xcb, fontconfig, D-Bus and the accessibility bus) leave a
+// leak at exit that it reports.
+
+extern "C" {
+
+// The program turns processor faults into exceptions with its own SIGSEGV, SIGILL
+// and SIGFPE handlers, and any other fault must end it by that signal just as in
+// the plain build (the death tests see to it), so ASan keeps out of the three.
+//
+// While the time-stamp counter is forbidden, every clock read through the vDSO
+// faults too. The program's handler does those reads for whoever asked, but not
+// from inside itself, where the signal is blocked and a second fault kills the
+// process; and that is where the exception for a forbidden read is allocated. ASan's
+// allocator reads the clock when it first carves up memory for a size of block, to
+// pace handing freed memory back to the system: it keeps freed memory instead.
+__attribute__((visibility("default"), used, no_sanitize_address))
+const char* __asan_default_options()
+{
+    return "handle_segv=0:handle_sigill=0:handle_sigfpe=0:allocator_release_to_os_interval_ms=-1";
+}
+
+__attribute__((visibility("default"), used, no_sanitize_address))
+const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
+
+} // extern "C"
