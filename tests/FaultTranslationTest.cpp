@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <sys/prctl.h>
 
@@ -16,6 +17,8 @@ volatile double zero = 0.0;
 volatile double minusOne = -1.0;
 volatile double huge = 1e308;
 volatile long double zeroExtended = 0.0L;
+// In the first page, which is never mapped; not null, which UBSan reports before the store.
+volatile std::uintptr_t unmapped = 64;
 
 class FaultTranslation : public ::testing::Test {
 protected:
@@ -91,7 +94,7 @@ using FaultTranslationDeathTest = FaultTranslation;
 
 TEST_F(FaultTranslationDeathTest, MemoryFaultsStillEndTheProcess)
 {
-    EXPECT_EXIT(RunHandlerCode([] { *static_cast<volatile int*>(nullptr) = 1; }),
+    EXPECT_EXIT(RunHandlerCode([] { *reinterpret_cast<volatile int*>(unmapped) = 1; }),
                 ::testing::KilledBySignal(SIGSEGV), "");
 }
 
