@@ -4,7 +4,8 @@ namespace {
 
 constexpr std::uint32_t MxcsrFlags = 0x3F;
 FpuState toolkitState{0x037F, 0x1F80};
-bool inProgramCode = false;
+// Per thread: a fault on one of the toolkit's own threads is never the program's.
+thread_local bool inProgramCode = false;
 
 } // namespace
 
