@@ -8,6 +8,7 @@
 #include "ReadoutAccessible.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -51,6 +52,15 @@ void OnTerminationSignal(int)
 {
     const char byte = 0;
     [[maybe_unused]] const auto written = write(terminationPipe[1], &byte, 1);
+}
+
+// A form is a window to assistive technology, whatever widget it is built on; its
+// read-outs say what they hold.
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
+{
+    if (auto* form = dynamic_cast<TForm*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return ReadoutAccessibleFactory(className, object);
 }
 
 void PlaceByOuterFrame(TForm* form)
@@ -107,7 +117,7 @@ Application::Application()
         setStyle(classic);
         setPalette(classic->standardPalette());
     }
-    QAccessible::installFactory(ReadoutAccessibleFactory);
+    QAccessible::installFactory(AccessibleFactory);
     title_ = ApplicationTitle(QFileInfo(applicationFilePath()).fileName());
     ReadDecimalSeparator();
     RememberToolkitFpuState();

@@ -58,6 +58,7 @@ TEST_F(Readouts, AssistiveTechnologyHearsEveryControl)
         QAccessible::Role role;
     };
     const Case cases[] = {
+        {form.get(), "Quarzik2", QAccessible::Window},
         {form->Button1, "CPU ticks", QAccessible::Button},
         {form->Button2, "process time", QAccessible::Button},
         {form->Button3, "reset", QAccessible::Button},
