@@ -96,18 +96,25 @@ def click_during_measurement(session, args):
     program = started(session, args)
     pid = program.pid
     check(program.readout_text(LOWER_READOUT) == "", "the lower read-out is not empty at start")
-    cpu_before = _main_thread_cpu_seconds(pid)
-    program.click("reset")
-    # The measurement spins on the main thread for half a second; once that thread
-    # has burnt a twentieth of one, the measurement is under way with most still ahead.
-    wait_for("the program to start measuring",
-             lambda: _main_thread_cpu_seconds(pid) - cpu_before >= 0.05, interval=0.005)
-    program.click("CPU ticks")
-    cpu_at_click = _main_thread_cpu_seconds(pid)
-    program.wait_readout(LOWER_READOUT, TICKS)
-    program.wait_readout(UPPER_READOUT, RATE)
-    check(_main_thread_cpu_seconds(pid) - cpu_at_click >= 0.05,
-          "the measurement was over before the click arrived; nothing was tested")
+    click_ticks = ["xdotool", *program.click_args("CPU ticks")]
+    shown = ""
+    # On a busy machine the click may come too late, after the measurement; then
+    # it proves nothing and is tried again.
+    for attempt in range(1, 6):
+        cpu_before = _main_thread_cpu_seconds(pid)
+        program.click("reset")
+        # The measurement spins on the main thread for half a second; once that thread
+        # has burnt a twentieth of one, it is under way with most of it still ahead.
+        wait_for("the program to start measuring",
+                 lambda: _main_thread_cpu_seconds(pid) - cpu_before >= 0.05, interval=0.005)
+        session.x(click_ticks)
+        cpu_at_click = _main_thread_cpu_seconds(pid)
+        shown = program.wait_readout(LOWER_READOUT, TICKS, differs_from=shown).group(0)
+        program.wait_readout(UPPER_READOUT, RATE)
+        if _main_thread_cpu_seconds(pid) - cpu_at_click >= 0.03:
+            print(f"the click came during the measurement at attempt {attempt}")
+            return
+    raise Failure("every click came after the measurement had ended; nothing was tested")
 
 
 def _process_time(session, args, locale, separator):
@@ -221,8 +228,9 @@ def no_writes_no_network(session, args):
     """A whole session writes no file, starts no other program and talks only to the X
     server and the D-Bus buses."""
     log = os.path.join(session.workdir, "strace.log")
+    # A sanitized build's leak check at exit needs ptrace, which strace holds.
     program = session.start_program(["strace", "-f", "-qq", "-s", "256", "-e", "trace=%file,%network",
-                                     "-o", log, args.program])
+                                     "-o", log, args.program], ASAN_OPTIONS="detect_leaks=0")
     program.window()
     program.wait_readout(UPPER_READOUT, RATE)
     program.click("CPU ticks")

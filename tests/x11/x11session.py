@@ -277,12 +277,33 @@ class Session:
     # --- the X server and window manager --------------------------------------
 
     def _start_x(self):
+        self._start_xvfb()
+        # A configuration of the user's own would make the frame differ; the
+        # system default is the one the window's placement is checked against.
+        wm_env = self.env(XDG_CONFIG_HOME=os.path.join(self.workdir, "config"),
+                          XDG_CACHE_HOME=os.path.join(self.workdir, "cache"))
+        wm_env.pop("SESSION_MANAGER", None)
+        self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=wm_env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.STDOUT, start_new_session=True)
+
+        def managed():
+            if self._wm.poll() is not None:
+                with open(os.path.join(self.workdir, "cache", "openbox", "openbox.log")) as log:
+                    raise Failure(f"openbox ended ({self._wm.returncode}): {log.read().strip()}")
+            return self.xprop("root", "_NET_SUPPORTING_WM_CHECK", r"window id # (0x[0-9a-f]+)")
+
+        wait_for("openbox to manage the screen", managed)
+
+    def _start_xvfb(self):
         read_end, write_end = os.pipe()
         try:
             self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                stderr=open(os.path.join(self.workdir, "xvfb.log"), "w"), start_new_session=True)
+                # Without -noreset the server starts over whenever its last client leaves,
+                # and a client connecting just then is turned away.
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                 "-noreset"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True)
             os.close(write_end)
             write_end = None
             number = b""
@@ -300,17 +321,6 @@ class Session:
             if write_end is not None:
                 os.close(write_end)
         self.display = f":{int(number)}"
-
-        # A configuration of the user's own would make the frame differ; the
-        # system default is the one the window's placement is checked against.
-        wm_env = self.env(XDG_CONFIG_HOME=os.path.join(self.workdir, "config"),
-                          XDG_CACHE_HOME=os.path.join(self.workdir, "cache"))
-        wm_env.pop("SESSION_MANAGER", None)
-        self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=wm_env, stdout=subprocess.DEVNULL,
-                                    stderr=open(os.path.join(self.workdir, "openbox.log"), "w"),
-                                    start_new_session=True)
-        wait_for("openbox to manage the screen",
-                 lambda: self.xprop("root", "_NET_SUPPORTING_WM_CHECK", r"window id # (0x[0-9a-f]+)"))
 
     def env(self, **extra):
         env = dict(os.environ)
