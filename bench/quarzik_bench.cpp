@@ -395,7 +395,7 @@ int main()
     const Summary si = Summarise(idle, referenceText);
     const Summary sb = Summarise(busy, referenceText);
     std::printf("  cs: context switches of the measuring thread during the call. ms%%4: the tick the interval\n"
-                "  opens on, modulo 4 (a 250 Hz kernel timer interrupt lands on the edges where it is 0).\n"
+                "  opens on, modulo 4 (a 250 Hz kernel's timer interrupt lands on the edges where it is 0).\n"
                 "  Calibrations run back to back, so each waits nearly 1 ms for its first edge.\n");
     std::printf("  %-34s %10s %12s\n", "", "idle", "spinning");
     std::printf("  %-34s %10.3f %12.3f\n", "median |error| ppm", si.medianPpm, sb.medianPpm);
@@ -453,5 +453,9 @@ int main()
     std::printf("  %s  longest calibration block %.3f ms <= 502 ms\n", Verdict(worstBlock <= 502), worstBlock);
     std::printf("  %s  warm process time: median %.3f x fastest <= 1.25 (max %.3f x)\n", Verdict(Median(warm) <= 1.25),
                 Median(warm), Max(warm));
+    if (std::max(idleLoad.otherCpus, busyLoad.otherCpus) > 0.25)
+        std::printf("  note: other processes kept %.2f/%.2f CPUs busy (idle/spinning groups); a measuring thread\n"
+                    "        that loses its CPU near an edge shows it in the calibration figures above\n",
+                    idleLoad.otherCpus, busyLoad.otherCpus);
     return 0;
 }
