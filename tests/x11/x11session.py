@@ -349,7 +349,7 @@ class Session:
         return result.returncode == 0 and "IsViewable" in result.stdout
 
     def screenshot(self, path, crop=None):
-        args = ["import", "-window", "root"]
+        args = ["import", "-window", "root", "-depth", "8"]
         if crop:
             left, top, width, height = crop
             args += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
@@ -402,21 +402,36 @@ def run_in_private_bus(main, argv):
     directory, and cleans up after it whatever happens. Returns the exit code."""
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(sig, _raise_exit)
-    if os.environ.get(_INNER_MARK):
-        return main(argv, os.environ[_INNER_MARK])
+    if _INNER_MARK in os.environ:
+        workdir, *streams = os.environ.pop(_INNER_MARK).rsplit(":", 2)
+        # Back to the caller's own output; the buses' chatter stays in their log.
+        for target, saved in enumerate(streams, start=1):
+            os.dup2(int(saved), target)
+            os.close(int(saved))
+        return main(argv, workdir)
 
     workdir = tempfile.mkdtemp(prefix="quarzik-x11-")
     runtime = os.path.join(workdir, "runtime")
     os.mkdir(runtime, 0o700)
+    sys.stdout.flush()
+    streams = (os.dup(1), os.dup(2))
     env = dict(os.environ)
-    env.update({_INNER_MARK: workdir, "XDG_RUNTIME_DIR": runtime})
+    env.update({_INNER_MARK: ":".join(map(str, (workdir, *streams))), "XDG_RUNTIME_DIR": runtime})
     for stale in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER"):
         env.pop(stale, None)
+    bus_log_path = os.path.join(workdir, "bus.log")
     inner = None
     try:
-        inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, *argv], env=env,
-                                 start_new_session=True)
-        return inner.wait()
+        with open(bus_log_path, "w") as bus_log:
+            inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, *argv], env=env,
+                                     stdout=bus_log, stderr=bus_log, pass_fds=streams, start_new_session=True)
+        for saved in streams:
+            os.close(saved)
+        code = inner.wait()
+        if code not in (0, 1, 77):
+            with open(bus_log_path) as bus_log:
+                print(f"exit code {code}; the D-Bus session said:\n{bus_log.read()}", file=sys.stderr)
+        return code
     finally:
         _stop(inner, grace=10.0)
         if os.environ.get("QUARZIK_X11_KEEP"):
