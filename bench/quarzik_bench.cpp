@@ -395,7 +395,7 @@ int main()
     const Summary si = Summarise(idle, referenceText);
     const Summary sb = Summarise(busy, referenceText);
     std::printf("  cs: context switches of the measuring thread during the call. ms%%4: the tick the interval\n"
-                "  opens on, modulo 4 (a 250 Hz kernel's timer interrupt lands on the edges where it is 0).\n"
+                "  opens on, modulo 4 (the tick's edges lie half a millisecond off the kernel's timer interrupts).\n"
                 "  Calibrations run back to back, so each waits nearly 1 ms for its first edge.\n");
     std::printf("  %-34s %10s %12s\n", "", "idle", "spinning");
     std::printf("  %-34s %10.3f %12.3f\n", "median |error| ppm", si.medianPpm, sb.medianPpm);

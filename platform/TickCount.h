@@ -1,6 +1,6 @@
 // A millisecond tick: the monotonic clock in whole milliseconds as a wrapping
-// unsigned 32-bit count, compared only by unsigned difference. What it is compared
-// with is the caller's business.
+// unsigned 32-bit count, compared only by unsigned difference, its edges placed
+// between the kernel's timer interrupts. What it is compared with is the caller's.
 #pragma once
 
 #include <cstdint>
