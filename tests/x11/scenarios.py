@@ -168,8 +168,8 @@ def counter_forbidden(session, args):
     "Privileged instruction." in an error box, and the program carries on."""
     check(args.forbid_counter, "run with --forbid-counter LIBRARY for this scenario")
     # An AddressSanitizer build wants its runtime first among the libraries.
-    program = session.start_program([args.program], LD_PRELOAD=args.forbid_counter,
-                                    ASAN_OPTIONS="verify_asan_link_order=0")
+    asan_options = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    program = session.start_program([args.program], LD_PRELOAD=args.forbid_counter, ASAN_OPTIONS=asan_options)
     message = "Privileged instruction."
     _dismiss_error_box(program, message, "the start")
     for button in ("CPU ticks", "reset"):
