@@ -45,6 +45,10 @@ int& PrepareToolkit()
     // program goes through XWayland unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without a session bus, D-Bus would start one of its own through the X server,
+    // and leave it running after the program ends.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     return argumentCount;
 }
 
@@ -63,13 +67,19 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
     return ReadoutAccessibleFactory(className, object);
 }
 
-void PlaceByOuterFrame(TForm* form)
+QRect DesignedFrame(const TForm* form)
 {
     const Bounds& frame = form->Description().frame;
+    return {frame.left, frame.top, frame.width, frame.height};
+}
+
+// The client area is placed, not the frame: once its native window exists, the
+// toolkit positions a window by its client area, and the window manager keeps it
+// where it was put.
+void PlaceByOuterFrame(TForm* form)
+{
     const QMargins margins = RequestFrameExtents(form).value_or(QMargins());
-    form->resize(frame.width - margins.left() - margins.right(),
-                 frame.height - margins.top() - margins.bottom());
-    form->move(frame.left, frame.top);
+    form->setGeometry(DesignedFrame(form).marginsRemoved(margins));
 }
 
 void WaitUntilExposed(TForm* form)
@@ -86,13 +96,13 @@ void WaitUntilExposed(TForm* form)
 // window by now; correct the outer size if it differs from the design.
 void CorrectOuterFrame(TForm* form)
 {
-    const Bounds& frame = form->Description().frame;
-    const QRect wanted(frame.left, frame.top, frame.width, frame.height);
-    const QRect actual = form->frameGeometry();
-    if (actual == wanted)
-        return;
-    form->resize(form->size() + wanted.size() - actual.size());
-    form->move(frame.left, frame.top);
+    const QRect frame = form->frameGeometry();
+    const QRect client = form->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect wanted = DesignedFrame(form).marginsRemoved(margins);
+    if (client != wanted)
+        form->setGeometry(wanted);
 }
 
 } // namespace
@@ -193,6 +203,10 @@ void Application::Terminate()
 {
     terminated_ = true;
     quit();
+    // A modal box may hold its own loop open, even before the main loop has started
+    // (an error during the first activation); it ends with the program.
+    if (QWidget* modal = activeModalWidget())
+        modal->close();
 }
 
 void Application::ShowException(const QString& message)
