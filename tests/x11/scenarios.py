@@ -52,15 +52,12 @@ def close_with_alt_f4(program):
 # --- scenarios ------------------------------------------------------------------
 
 def window_placement(session, args):
-    """The outer frame sits where it was designed, and the rate is shown once up."""
+    """The outer frame sits where it was designed from the moment the window is
+    visible, through the first measurement, without moving."""
     program = session.start_program([args.program])
     wanted = (710, 131, 316, 203)
-    seen = []
-    try:
-        # The window manager frames and places the window while it comes up.
-        wait_for("the outer frame", lambda: seen.append(program.frame_geometry()) or seen[-1] == wanted)
-    except Failure:
-        raise Failure(f"the outer frame is {seen[-1] if seen else None}, wanted {wanted}") from None
+    first = program.frame_geometry()
+    check(first == wanted, f"the window appeared with its outer frame at {first}, wanted {wanted}")
     program.wait_readout(UPPER_READOUT, RATE)
     check(program.frame_geometry() == wanted, f"the outer frame moved to {program.frame_geometry()}")
 
