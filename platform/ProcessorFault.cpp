@@ -2,9 +2,8 @@
 
 #include "FloatingPoint.h"
 
-#include <cstdint>
-
 #include <csignal>
+#include <cstdint>
 #include <sys/prctl.h>
 #include <ucontext.h>
 
