@@ -240,9 +240,9 @@ std::vector<Calibration> Calibrate(double referenceMhz)
     std::vector<Calibration> runs;
     for (int i = 0; i < Calibrations; ++i) {
         const long switchesBefore = ContextSwitches();
-        const std::uint32_t tickBefore = GetTickCount();
+        const std::uint32_t tickBefore = Platform::GetTickCount();
         const double before = Seconds(CLOCK_MONOTONIC);
-        ClockRateMHz = MeasureClockRate(GetTickCount, ReadCycleCounter);
+        ClockRateMHz = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);
         const double after = Seconds(CLOCK_MONOTONIC);
         runs.push_back({ClockRateMHz, (ClockRateMHz / referenceMhz - 1) * 1e6, (after - before) * 1e3,
                         ContextSwitches() - switchesBefore, (tickBefore + 1) % 4, RateText(ClockRateMHz, ".")});

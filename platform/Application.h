@@ -1,34 +1,51 @@
-// The application object: starts the toolkit with the classic look, owns the forms,
-// shows the main one and runs the event loop, and reports errors that escape the
-// program's handlers. Building a window and its keyboard behaviour are TForm's.
+// The application object: starts the platform with the classic look, owns the
+// forms, shows the main one and runs the event loop, and reports errors that
+// escape the program's handlers. Building a window is TForm's.
+//
+// How a fault becomes a message box, on either platform:
+//   1. Every handler runs through TForm::RunHandler, which calls RunHandlerCode
+//      (HandlerGuard.h) with the program's floating-point settings in force
+//      (FloatingPoint.h).
+//   2. A processor fault inside it reaches the platform's fault hook (a signal
+//      handler on Linux, a vectored exception handler on Windows). ClassifyFault
+//      (ProcessorFault.h) decides: translate it into a ProcessorFault with its
+//      message, do a forbidden counter read for the platform's own code, or leave
+//      it fatal. A memory fault, and any fault outside the handlers, stays fatal.
+//   3. RunHandlerCode catches the ProcessorFault (or any other exception), puts
+//      the floating-point unit back in order and hands the message back.
+//   4. Application::ShowException shows it in a modal box with ErrorBoxText's
+//      full stop, the application title as caption; the program goes on.
 #pragma once
 
 #include "Form.h"
 
-#include <QApplication>
-
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // How the launcher asked for the first showing.
 enum class ShowRequest { Normal, Maximized, MinimizedWithoutActivation };
 
-// The executable's file name cut at its first full stop, every character after the
-// first in lower case ("ABC.Tool.EXE" gives "Abc").
-QString ApplicationTitle(const QString& fileName);
+// The executable's file name (UTF-8) cut at its first full stop, every character
+// after the first in lower case ("ABC.Tool.EXE" gives "Abc").
+std::string ApplicationTitle(std::string_view fileName);
 
-// X11 passes no show request to a program it starts, so this is Normal there.
-ShowRequest LaunchShowRequest();
+// The message with "." appended when its last character sorts after "."
+// (letters, digits, ':'), but not after ".", "!", ")", ",", " " or an empty one.
+std::string ErrorBoxText(std::string_view message);
 
-class Application : public QApplication {
+class Application {
 public:
     Application();
-    ~Application() override;
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     static Application* Instance();
 
-    // The caption of error boxes.
-    const QString& Title() const { return title_; }
+    // The caption of error boxes and the text of the taskbar entry.
+    const std::string& Title() const { return title_; }
 
     // Creates a form owned by the application; the first one becomes the main form.
     template <class Form>
@@ -38,35 +55,38 @@ public:
         reference = form.get();
         AdoptForm(std::move(form));
     }
+    TForm* MainForm() const { return mainForm_; }
 
-    // Shows the main form, runs the event loop until the program ends, destroys the
-    // forms; the exit code is always 0.
-    int Run(ShowRequest request = LaunchShowRequest());
+    // Shows the main form as the launcher asked, runs the event loop until the
+    // program ends, destroys the forms; the exit code is always 0.
+    int Run();
 
     // The first showing of a main form: placed by its outer frame and, unless it
     // starts minimised, activated before this returns, so that its activation
     // handler has finished before the event loop handles a single event.
-    void ShowMainForm(TForm* form, ShowRequest request);
+    void ShowMainForm(TForm& form, ShowRequest request);
 
     // Dispatches every pending event, then returns without waiting. A quit found
     // there only marks the program as ending.
     static void ProcessMessages();
 
+    // Ends the event loop at its next check; a main form's closing calls it.
     void Terminate();
     bool Terminated() const { return terminated_; }
 
-    void ShowException(const QString& message);
+    // The error box, owned by the application, over whatever window was active.
+    void ShowException(std::string_view message);
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    struct Native;
+    Native& NativePart() const { return *native_; }
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
-    void WatchTerminationSignals();
+    ShowRequest LaunchShowRequest() const;
 
+    std::unique_ptr<Native> native_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
-    QString title_;
+    std::string title_;
     bool terminated_ = false;
 };

@@ -1,16 +1,12 @@
-// The user's decimal separator, taken from the system locale when the application
-// starts and again when the toolkit announces a locale change. The number texts
-// themselves are laid out elsewhere.
+// The user's decimal separator, taken from the regional settings when the
+// application starts and again whenever the system announces a change of them. The
+// number texts themselves are laid out in measure/.
 #pragma once
-
-#include <QLocale>
 
 #include <string>
 
-// The separator as UTF-8; "." until read.
+// The separator as UTF-8; "." until read, and where the settings give none or more
+// than one character.
 const std::string& DecimalSeparator();
 
 void ReadDecimalSeparator();
-
-// The locale's separator when it is a single character, "." otherwise.
-std::string SeparatorOf(const QLocale& locale);

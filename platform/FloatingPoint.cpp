@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr std::uint32_t MxcsrFlags = 0x3F;
-FpuState toolkitState{0x037F, 0x1F80};
-// Per thread: a fault on one of the toolkit's own threads is never the program's.
+// What the x86-64 ABIs start a process with, until the platform says otherwise.
+FpuState platformState{0x037F, 0x1F80}; // every exception masked
+// Per thread: a fault on one of the platform's own threads is never the program's.
 thread_local bool inProgramCode = false;
 
 } // namespace
@@ -19,14 +19,14 @@ FpuState CurrentFpuState()
 
 void LoadFpuState(const FpuState& state)
 {
-    const std::uint32_t mxcsr = state.mxcsr & ~MxcsrFlags;
+    const std::uint32_t mxcsr = state.mxcsr & ~Mxcsr::Flags;
     asm volatile("fnclex\n\tfldcw %0" : : "m"(state.control));
     asm volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
-void RememberToolkitFpuState()
+void RememberPlatformFpuState()
 {
-    toolkitState = CurrentFpuState();
+    platformState = CurrentFpuState();
 }
 
 bool InProgramCode()
@@ -34,39 +34,32 @@ bool InProgramCode()
     return inProgramCode;
 }
 
-ProgramFpuScope::ProgramFpuScope()
+FpuScope::FpuScope(Settings settings)
     : saved_(CurrentFpuState()), wasInProgramCode_(inProgramCode)
 {
-    LoadFpuState(ProgramFpuState);
-    inProgramCode = true;
+    if (settings == Program) {
+        LoadFpuState(ProgramFpuState);
+        inProgramCode = true;
+    } else {
+        // A trap the program's last instruction left pending belongs to the program.
+        RaisePending();
+        inProgramCode = false;
+        LoadFpuState(platformState);
+    }
 }
 
-ProgramFpuScope::~ProgramFpuScope()
+FpuScope::~FpuScope()
 {
     inProgramCode = wasInProgramCode_;
     LoadFpuState(saved_);
 }
 
-void ProgramFpuScope::RaisePending()
+void FpuScope::RaisePending()
 {
     asm volatile("fwait" : : : "memory");
 }
 
-void ProgramFpuScope::Reset()
+void FpuScope::ResetProgramSettings()
 {
     LoadFpuState(ProgramFpuState);
-}
-
-ToolkitFpuScope::ToolkitFpuScope()
-    : saved_(CurrentFpuState()), wasInProgramCode_(inProgramCode)
-{
-    ProgramFpuScope::RaisePending();
-    inProgramCode = false;
-    LoadFpuState(toolkitState);
-}
-
-ToolkitFpuScope::~ToolkitFpuScope()
-{
-    LoadFpuState(saved_);
-    inProgramCode = wasInProgramCode_;
 }

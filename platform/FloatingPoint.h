@@ -1,20 +1,47 @@
-// The floating-point settings the program's own work runs with, and the switch
-// between them and the toolkit's. Ours: 64-bit mantissa, round to nearest, traps for
-// invalid operation, division by zero and overflow (x87 and SSE alike). The toolkit
-// and its libraries always run with their own settings, every trap masked.
+// The floating-point settings the program's own work runs with, and the one scope
+// type that switches between them and the platform's. Ours: 64-bit mantissa, round
+// to nearest, traps for invalid operation, division by zero and overflow (x87 and
+// SSE alike). The platform and its libraries always run with their own settings.
 #pragma once
 
 #include <cstdint>
+
+// x87 control word.
+namespace X87 {
+inline constexpr std::uint16_t InvalidMask = 0x0001;
+inline constexpr std::uint16_t DenormalMask = 0x0002;
+inline constexpr std::uint16_t ZeroDivideMask = 0x0004;
+inline constexpr std::uint16_t OverflowMask = 0x0008;
+inline constexpr std::uint16_t UnderflowMask = 0x0010;
+inline constexpr std::uint16_t PrecisionMask = 0x0020;
+inline constexpr std::uint16_t AlwaysSet = 0x0040; // reserved, reads as set
+inline constexpr std::uint16_t Precision64 = 0x0300;
+inline constexpr std::uint16_t RoundNearest = 0x0000;
+inline constexpr std::uint16_t AffineInfinity = 0x1000; // ignored since the 387; kept as set
+} // namespace X87
+
+// SSE control and status register.
+namespace Mxcsr {
+inline constexpr std::uint32_t Flags = 0x003F; // sticky exception flags
+inline constexpr std::uint32_t InvalidMask = 0x0080;
+inline constexpr std::uint32_t DenormalMask = 0x0100;
+inline constexpr std::uint32_t ZeroDivideMask = 0x0200;
+inline constexpr std::uint32_t OverflowMask = 0x0400;
+inline constexpr std::uint32_t UnderflowMask = 0x0800;
+inline constexpr std::uint32_t PrecisionMask = 0x1000;
+inline constexpr std::uint32_t RoundNearest = 0x0000;
+} // namespace Mxcsr
 
 struct FpuState {
     std::uint16_t control = 0; // x87 control word
     std::uint32_t mxcsr = 0;   // SSE control and status
 };
 
-// x87: precision 64 bits, nearest, only denormal, underflow and precision masked
-// (bit 6 is reserved and always reads as set). SSE: the same three traps, nothing
-// flushed to zero.
-inline constexpr FpuState ProgramFpuState{0x1372, 0x1900};
+// Only denormal, underflow and inexact results pass without a fault.
+inline constexpr FpuState ProgramFpuState{
+    X87::AffineInfinity | X87::Precision64 | X87::RoundNearest | X87::AlwaysSet | X87::PrecisionMask
+        | X87::UnderflowMask | X87::DenormalMask,
+    Mxcsr::PrecisionMask | Mxcsr::UnderflowMask | Mxcsr::DenormalMask | Mxcsr::RoundNearest};
 
 FpuState CurrentFpuState();
 
@@ -22,39 +49,30 @@ FpuState CurrentFpuState();
 // behind under masked settings cannot fire once a trap is unmasked.
 void LoadFpuState(const FpuState& state);
 
-// The settings the toolkit runs with; taken when the application starts.
-void RememberToolkitFpuState();
+// The settings the platform runs with; taken when the application starts.
+void RememberPlatformFpuState();
 
 // True while the program's own code runs, i.e. while its settings are in force;
 // the fault translation acts only then.
 bool InProgramCode();
 
-// Runs the program's code with its settings and hands the toolkit's back on exit.
-class ProgramFpuScope {
+// Runs a stretch of code with the program's settings or the platform's, and puts
+// back what was in force before on the way out. Handlers run in a Program scope;
+// the platform calls they make (a read-out's new text, processing events) in a
+// Platform scope inside it.
+class FpuScope {
 public:
-    ProgramFpuScope();
-    ~ProgramFpuScope();
-    ProgramFpuScope(const ProgramFpuScope&) = delete;
-    ProgramFpuScope& operator=(const ProgramFpuScope&) = delete;
+    enum Settings { Program, Platform };
+    explicit FpuScope(Settings settings);
+    ~FpuScope();
+    FpuScope(const FpuScope&) = delete;
+    FpuScope& operator=(const FpuScope&) = delete;
 
     // An x87 exception is delivered at the next x87 instruction; this makes it
     // happen here, inside the program's code, rather than after the scope ends.
     static void RaisePending();
     // After a fault: the program's settings again, flags cleared.
-    static void Reset();
-
-private:
-    FpuState saved_;
-    bool wasInProgramCode_;
-};
-
-// For the stretches where the program's code calls into the toolkit.
-class ToolkitFpuScope {
-public:
-    ToolkitFpuScope();
-    ~ToolkitFpuScope();
-    ToolkitFpuScope(const ToolkitFpuScope&) = delete;
-    ToolkitFpuScope& operator=(const ToolkitFpuScope&) = delete;
+    static void ResetProgramSettings();
 
 private:
     FpuState saved_;

@@ -1,51 +1,107 @@
-// A top-level window built from a FormDescription: it creates and places the
-// controls, scales them to the screen's density, runs the handlers its clicks and
-// its first activation name, and gives the window its keyboard behaviour. Showing
-// it and running the event loop are the Application's.
+// A top-level window built from a FormDescription: it creates the controls, binds
+// them to the form class's members and handlers, scales them to the screen's
+// density and gives the window its keyboard behaviour. Showing it and running the
+// event loop are the Application's; the native window is platform/qt's or
+// platform/win32's.
 #pragma once
 
+#include "Controls.h"
 #include "FormDescription.h"
+#include "NativeHandle.h"
 
-#include <QScrollArea>
-
-#include <string_view>
+#include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
-class TForm : public QScrollArea {
+class TForm {
 public:
-    explicit TForm(const FormDescription& description, int density = ScreenDensity());
-    ~TForm() override;
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
 
-    const FormDescription& Description() const { return description_; }
+    const WindowLook& Look() const { return look_; }
+    NativeHandle Handle() const;
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    TControl* FocusedControl() const;
 
-    template <class Control>
-    Control* FindControl(std::string_view name) const
-    {
-        return findChild<Control*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
-    }
-
-    // Called whenever the window becomes active. The first time this form is the
-    // one activated, the first tab stop gets the focus (unless a control already
-    // has it) and the activation handler runs; after that, only another form's
-    // activation makes this one new again.
-    void Activated();
-
-    // Runs one of the form's handlers; an error escaping it is reported in a
-    // message box and the program goes on.
-    void RunHandler(FormHandler handler);
+    // As the user closing the window: a main form's closing ends the program.
+    void Close();
 
     static int ScreenDensity();
 
+    // Called by the platform whenever the window becomes active. The first time
+    // this form is the one activated, the first tab stop gets the focus (unless a
+    // control already has it) and the activation handler runs; after that, only
+    // another form's activation makes this one new again.
+    void Activated();
+
+    // The keyboard: Tab and Shift+Tab through the buttons, arrows through every
+    // focusable control in tab order, both wrapping.
+    void MoveFocus(int step, bool tabStopsOnly);
+
+    // Runs one of the form's handlers; an error escaping it is reported in a
+    // message box and the program goes on.
+    void RunHandler(const std::function<void()>& handler);
+
+    struct Native;
+    Native& NativePart() const { return *native_; }
+
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    TForm(const WindowLook& look, int density);
+
+    // Creates the described controls in the window and binds each to its member
+    // of `self` and its click to the handler named beside it.
+    template <class Form>
+    void Build(Form& self, const FormDescription<Form>& description);
 
 private:
-    QWidget* CreateControl(const ControlDescription& control, QWidget* parent);
-    void MoveFocus(int step, bool tabStopsOnly);
+    template <class Form>
+    static std::function<void()> Bound(Form& self, FormHandler<Form> handler)
+    {
+        if (!handler)
+            return {};
+        return [&self, handler] { (self.*handler)(); };
+    }
+
+    TLabel* AddLabel(const ControlLook& look);
+    TButton* AddButton(const ControlLook& look, std::function<void()> onClick);
+    TStaticText* AddStaticText(const ControlLook& look);
+    // Once every control is there: the tab order and the scrollable extent.
+    void FinishBuilding(std::function<void()> onActivate);
+    void OrderFocusRing();
     void UpdateDefaultButton();
 
-    const FormDescription& description_;
-    std::vector<QWidget*> focusRing_; // every control that can take the focus, in tab order
-    std::vector<QWidget*> tabStops_;
+    const WindowLook& look_;
+    std::unique_ptr<Native> native_;
+    std::vector<std::unique_ptr<TControl>> owned_;
+    std::vector<TControl*> controls_;  // in the order of the description
+    std::vector<TControl*> focusRing_; // every control that can take the focus, in tab order
+    std::function<void()> onActivate_;
+
+    friend struct Native;
 };
+
+// For the platform's side of a form's destruction: the form is no longer the one
+// activated last.
+void ForgetActivation(const TForm* form);
+
+template <class Form>
+void TForm::Build(Form& self, const FormDescription<Form>& description)
+{
+    static_assert(std::is_base_of_v<TForm, Form>);
+    for (const ControlDescription<Form>& control : description.controls) {
+        std::visit(
+            [&](auto member) {
+                using Control = std::remove_pointer_t<std::remove_reference_t<decltype(self.*member)>>;
+                if constexpr (std::is_same_v<Control, TLabel>)
+                    self.*member = AddLabel(control.look);
+                else if constexpr (std::is_same_v<Control, TButton>)
+                    self.*member = AddButton(control.look, Bound(self, control.onClick));
+                else
+                    self.*member = AddStaticText(control.look);
+            },
+            control.member);
+    }
+    FinishBuilding(Bound(self, description.onActivate));
+}

@@ -5,16 +5,16 @@
 
 std::optional<std::string> RunHandlerCode(const std::function<void()>& handler)
 {
-    ProgramFpuScope fpu;
+    FpuScope program(FpuScope::Program);
     try {
         handler();
-        ProgramFpuScope::RaisePending();
+        FpuScope::RaisePending();
         return std::nullopt;
     } catch (const ProcessorFault& fault) {
-        // The kernel ran the signal handler with fresh floating-point settings and
-        // the fault's signal blocked; neither was undone when we left it by throwing.
-        UnblockFaultSignals();
-        ProgramFpuScope::Reset();
+        // The fault hook ran with the system's idea of the floating-point state and
+        // left by throwing; neither it nor the system put ours back.
+        RecoverFromFault();
+        FpuScope::ResetProgramSettings();
         return fault.what();
     } catch (const std::exception& error) {
         return error.what();

@@ -1,11 +1,11 @@
-// Processor faults raised by the program's own code become C++ exceptions: a
-// forbidden counter read, an undefined instruction, a floating-point trap. Memory
-// faults, and faults anywhere else, keep their usual fatal outcome; only a forbidden
-// counter read by the C library or the toolkit, which just want the time, is done
-// for them.
+// Processor faults raised by the program's own handlers become C++ exceptions with
+// the message the user sees: a forbidden counter read or another privileged
+// instruction, an undefined instruction, a floating-point trap. The decision is
+// ClassifyFault's, the same on every platform; the platform's fault hook
+// (platform/qt/FaultSignals.cpp, platform/win32/FaultHandler.cpp) only gathers the
+// facts and carries the decision out.
 #pragma once
 
-#include <csignal>
 #include <exception>
 
 class ProcessorFault : public std::exception {
@@ -17,12 +17,49 @@ private:
     const char* message_;
 };
 
-// The message a fault in the program's code is reported with, or nullptr when the
-// fault is not one to translate. `instruction` points at the faulting instruction.
-const char* FaultMessage(int signal, int code, const unsigned char* instruction);
+// What the processor reported, in the platform's words translated.
+enum class FaultKind {
+    PrivilegedInstruction, // a general protection fault at an instruction user mode may not run
+    IllegalInstruction,
+    FloatDivideByZero,
+    FloatInvalid,
+    FloatOverflow,
+    OtherFloat,      // underflow, inexact, denormal: masked by the program, never expected
+    MemoryAccess,    // an access violation of any kind
+    Other,
+};
 
-// Installs the handlers for SIGSEGV, SIGILL and SIGFPE.
+enum class FaultAction {
+    Translate,        // throw a ProcessorFault with the message
+    EmulateCounterRead, // do the forbidden read for the platform's own code and go on
+    Fatal,            // leave it to the system: the process ends as a crash
+};
+
+struct FaultVerdict {
+    FaultAction action;
+    const char* message = nullptr; // with Translate
+};
+
+struct FaultFacts {
+    FaultKind kind;
+    bool inHandler;   // the program's handler code was running (its settings in force)
+    bool inOwnCode;   // the faulting instruction lies in the program's own executable
+    bool counterRead; // the faulting instruction is RDTSC or RDTSCP
+};
+
+FaultVerdict ClassifyFault(const FaultFacts& facts);
+
+// x86 decoding of the instruction at `code`, as far as the classification needs it.
+bool IsCounterRead(const unsigned char* code);
+// Instructions that fault in user mode with a general protection fault: HLT, CLI,
+// STI, IN, OUT, RDMSR, WRMSR, and the counter reads when the system forbids them.
+bool IsPrivilegedInstruction(const unsigned char* code);
+// Length in bytes of a counter read at `code` (2 or 3).
+int CounterReadLength(const unsigned char* code);
+
+// Installs the platform's fault hook; before the platform itself starts.
 void InstallFaultTranslation();
 
-// Leaving a signal handler by an exception leaves its signal blocked; this lifts it.
-void UnblockFaultSignals();
+// After a ProcessorFault was caught: whatever the platform's hook left behind
+// (a blocked signal) is undone.
+void RecoverFromFault();

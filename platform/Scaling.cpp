@@ -15,6 +15,11 @@ int ScaledWindowFontHeight(int designHeight, int density)
     return RoundDiv(static_cast<long long>(designHeight) * density, DesignDensity);
 }
 
+int DesignFaceLineHeight(int shown, int shownAtDesignSize, int designLineHeight)
+{
+    return RoundDiv(static_cast<long long>(designLineHeight) * shown, shownAtDesignSize);
+}
+
 Bounds ScaleBounds(const Bounds& bounds, int lineHeight, int designLineHeight)
 {
     auto edge = [&](int value) { return RoundDiv(static_cast<long long>(value) * lineHeight, designLineHeight); };

@@ -18,6 +18,12 @@ int RoundDiv(long long numerator, long long denominator);
 
 int ScaledWindowFontHeight(int designHeight, int density);
 
+// The window font's line height as the designed face would have it at the scaled
+// size: the line height of the face actually shown, relative to that face's own at
+// the designed size. A stand-in face whose lines are a pixel shorter than the
+// designed one's must not shrink the window where the density has not changed it.
+int DesignFaceLineHeight(int shown, int shownAtDesignSize, int designLineHeight);
+
 // Each edge times lineHeight / designLineHeight; width and height follow the edges.
 Bounds ScaleBounds(const Bounds& bounds, int lineHeight, int designLineHeight);
 

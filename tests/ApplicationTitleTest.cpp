@@ -13,14 +13,14 @@ TEST(ApplicationTitle, FileNameCutAtFirstFullStopRestInLowerCase)
     const Case cases[] = {
         {"ABC.Tool.EXE", "Abc"},
         {"quarzik", "quarzik"},
+        {"quarzik.exe", "quarzik"},
         {"Quarzik", "Quarzik"},
         {"QUARZIK", "Quarzik"},
-        {"quarzik.bin", "quarzik"},
         {".hidden", ""},
         {"\u00C4RGER", "\u00C4rger"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ApplicationTitle(QString::fromUtf8(c.fileName)), QString::fromUtf8(c.title)) << c.fileName;
+        EXPECT_EQ(ApplicationTitle(c.fileName), c.title) << c.fileName;
 }
 
 } // namespace

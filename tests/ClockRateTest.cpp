@@ -5,26 +5,31 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace {
 
 // A simulated machine: every tick or counter read takes `costNs` of simulated time;
 // the counter runs at `rateMHz`; the tick advances in steps of `stepUs` from `startTick`.
+// Every read is logged, "T" for the tick and "C" for the counter.
 struct SimulatedMachine {
     double rateMHz;
     double stepUs;
     std::uint32_t startTick;
     double costNs = 40;
     double nowNs = 12345;
+    std::string log;
 
     std::uint32_t Tick()
     {
+        log += 'T';
         nowNs += costNs;
         const double steps = std::floor(nowNs / 1000.0 / stepUs);
         return startTick + static_cast<std::uint32_t>(std::llround(steps * stepUs / 1000.0));
     }
     void Read(CycleCount& count)
     {
+        log += 'C';
         nowNs += costNs;
         const auto cycles = static_cast<std::uint64_t>(nowNs / 1000.0 * rateMHz);
         count.Lo = static_cast<std::uint32_t>(cycles);
@@ -54,12 +59,27 @@ TEST(MeasureClockRate, DividesByTheElapsedTimeActuallySeen)
     }
 }
 
+TEST(MeasureClockRate, ReadsInTheOrderThatPutsBothEndsAtATickEdge)
+{
+    SimulatedMachine machine{2400.0, 16000, 1000, 2000};
+    MeasureClockRate([&] { return machine.Tick(); }, [&](CycleCount& count) { machine.Read(count); });
+    // Ticks until an edge, the start count, the opening tick; then counter before
+    // tick in every pass, ending on the tick that reached 500 ms. Nothing else.
+    const std::size_t start = machine.log.find('C');
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_GE(start, 2u) << "no edge was waited for";
+    std::string expected = std::string(start, 'T') + "CT";
+    while (expected.size() < machine.log.size())
+        expected += "CT";
+    EXPECT_EQ(machine.log, expected);
+}
+
 TEST(MeasureClockRate, RealCounterAgainstAWrappingTick)
 {
-    const double plain = MeasureClockRate(GetTickCount, ReadCycleCounter);
-    SetTickCountForTesting(0xFFFFFFFFu - 200);
-    const double wrapped = MeasureClockRate(GetTickCount, ReadCycleCounter);
-    SetTickCountForTesting(0);
+    const double plain = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);
+    Platform::SetTickCountForTesting(0xFFFFFFFFu - 200);
+    const double wrapped = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);
+    Platform::SetTickCountForTesting(0);
     EXPECT_GT(plain, 1.0);
     // Mishandling the wrap ends the loop at once or never, and the rate is off by
     // orders of magnitude. The margin allows for this thread losing the processor

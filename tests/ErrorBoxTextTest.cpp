@@ -1,4 +1,4 @@
-#include "ErrorReport.h"
+#include "Application.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(ErrorBoxText, FullStopOnlyAfterCharactersSortingAfterOne)
         {"a/", "a/."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ErrorBoxText(QString::fromUtf8(c.message)), QString::fromUtf8(c.text)) << c.message;
+        EXPECT_EQ(ErrorBoxText(c.message), c.text) << c.message;
 }
 
 } // namespace

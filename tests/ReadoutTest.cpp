@@ -1,39 +1,55 @@
+#include "Application.h"
 #include "ClockRate.h"
 #include "DecimalSeparator.h"
-#include "StaticText.h"
 #include "WindowTestSupport.h"
-
-#include <QAccessible>
-#include <QLabel>
-#include <QPushButton>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <regex>
 
 namespace {
 
-using Readouts = ShownForm;
+const std::regex Hex16("[0-9a-f]{16}");
+const std::regex RateShown("\\d+ MHz");
 
-const QRegularExpression Hex16("^[0-9a-f]{16}$");
+TEST(Activation, FirstShowingFocusesCpuTicksAndMeasuresBeforeReturning)
+{
+    TForm1 form;
+    Form1 = &form;
+    EXPECT_EQ(form.StaticText1->Text(), "");
+    EXPECT_EQ(form.StaticText2->Text(), "");
+
+    Application::Instance()->ShowMainForm(form, ShowRequest::Normal);
+
+    // No event loop has run: the rate was measured nested in the showing.
+    EXPECT_TRUE(std::regex_match(form.StaticText2->Text(), RateShown)) << form.StaticText2->Text();
+    EXPECT_GT(ClockRateMHz, 0.0);
+    EXPECT_EQ(form.StaticText1->Text(), "");
+    EXPECT_EQ(form.FocusedControl(), form.Button1);
+    EXPECT_TRUE(form.Button1->IsDefault());
+    Form1 = nullptr;
+    ClockRateMHz = 0.0;
+}
+
+using Readouts = ShownForm;
 
 TEST_F(Readouts, CpuTicksShowsTheLiveCounter)
 {
-    form->Button1->click();
-    const QString first = form->StaticText1->text();
-    form->Button1->click();
-    const QString second = form->StaticText1->text();
-    EXPECT_TRUE(Hex16.match(first).hasMatch()) << first.toStdString();
-    EXPECT_TRUE(Hex16.match(second).hasMatch()) << second.toStdString();
+    form->Button1->Click();
+    const std::string first = form->StaticText1->Text();
+    form->Button1->Click();
+    const std::string second = form->StaticText1->Text();
+    EXPECT_TRUE(std::regex_match(first, Hex16)) << first;
+    EXPECT_TRUE(std::regex_match(second, Hex16)) << second;
     EXPECT_NE(first, second);
 }
 
 TEST_F(Readouts, ProcessTimeShowsMicroseconds)
 {
-    form->Button2->click();
-    EXPECT_TRUE(QRegularExpression("^(\\d+|\\d*\\.\\d{1,4}) microsecs$").match(form->StaticText1->text()).hasMatch())
-        << form->StaticText1->text().toStdString();
+    form->Button2->Click();
+    const std::string shown = form->StaticText1->Text();
+    const std::string separator = "\\" + DecimalSeparator();
+    EXPECT_TRUE(std::regex_match(shown, std::regex("(\\d+|\\d*" + separator + "\\d{1,4}) microsecs"))) << shown;
 }
 
 TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)
@@ -42,56 +58,32 @@ TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)
     form->StaticText2->SetText("replaced");
     ClockRateMHz = 1.0;
 
-    form->Button3->click();
+    form->Button3->Click();
 
     EXPECT_GT(ClockRateMHz, 1.0);
-    EXPECT_EQ(form->StaticText2->text().toStdString(), RateText(ClockRateMHz, DecimalSeparator()));
-    EXPECT_EQ(form->StaticText1->text(), "kept");
+    EXPECT_EQ(form->StaticText2->Text(), RateText(ClockRateMHz, DecimalSeparator()));
+    EXPECT_EQ(form->StaticText1->Text(), "kept");
 }
 
-TEST_F(Readouts, AssistiveTechnologyHearsEveryControl)
+TEST_F(Readouts, ControlsAreBoundToTheirMembersWithTheirTexts)
 {
-    form->Button1->click();
     struct Case {
-        QWidget* control;
+        const TControl* control;
         const char* name;
-        QAccessible::Role role;
     };
     const Case cases[] = {
-        {form.get(), "Quarzik2", QAccessible::Window},
-        {form->Button1, "CPU ticks", QAccessible::Button},
-        {form->Button2, "process time", QAccessible::Button},
-        {form->Button3, "reset", QAccessible::Button},
-        {form->Label1, "Quarzik", QAccessible::StaticText},
-        {form->StaticText1, "counter value or process time", QAccessible::StaticText},
-        {form->StaticText2, "clock rate", QAccessible::StaticText},
+        {form->Label1, "Label1"}, {form->Button1, "Button1"}, {form->StaticText1, "StaticText1"},
+        {form->Button2, "Button2"}, {form->StaticText2, "StaticText2"}, {form->Button3, "Button3"},
     };
-    for (const Case& c : cases) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.control);
-        ASSERT_NE(accessible, nullptr) << c.name;
-        EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
-        EXPECT_EQ(accessible->role(), c.role) << c.name;
+    ASSERT_EQ(form->Controls().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(form->Controls()[i], cases[i].control) << cases[i].name;
+        EXPECT_EQ(cases[i].control->Name(), cases[i].name);
     }
-    for (const TStaticText* readout : {form->StaticText1, form->StaticText2}) {
-        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(const_cast<TStaticText*>(readout))->textInterface();
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->text(0, text->characterCount()), readout->text());
-        EXPECT_FALSE(readout->text().isEmpty());
-    }
-}
-
-// Run by CTest a second time with LC_ALL=de_DE.UTF-8.
-using DecimalComma = ShownForm;
-
-TEST_F(DecimalComma, ProcessTimeUsesTheUsersSeparator)
-{
-    if (QLocale::system().decimalPoint() != ",")
-        GTEST_SKIP() << "the user's locale has no decimal comma";
-    EXPECT_EQ(DecimalSeparator(), ",");
-    ClockRateMHz = std::sqrt(2.0); // no whole number of microseconds, so a fraction shows
-    form->Button2->click();
-    EXPECT_TRUE(QRegularExpression("^\\d*,\\d{1,4} microsecs$").match(form->StaticText1->text()).hasMatch())
-        << form->StaticText1->text().toStdString();
+    EXPECT_EQ(form->Button1->Caption(), "CPU ticks");
+    EXPECT_EQ(form->Button2->Caption(), "process time");
+    EXPECT_EQ(form->Button3->Caption(), "reset");
+    EXPECT_EQ(form->Label1->Caption(), "Quarzik");
 }
 
 } // namespace

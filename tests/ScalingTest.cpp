@@ -25,6 +25,23 @@ TEST(Scaling, WindowFontFollowsDensity)
         EXPECT_EQ(ScaledWindowFontHeight(11, c.density), c.height) << c.density;
 }
 
+TEST(Scaling, LineHeightFollowsTheDensityNotTheStandInFace)
+{
+    struct Case {
+        int shown, shownAtDesignSize, lineHeight;
+    };
+    const Case cases[] = {
+        {13, 13, 13}, // the designed face at 96 to 100 dpi
+        {16, 13, 16}, // the designed face at 120 dpi
+        {12, 12, 13}, // a stand-in 1 px shorter, at 97 to 100 dpi: no change
+        {16, 12, 17}, // the same stand-in at 120 dpi: 17.3
+        {25, 12, 27}, // and at 192 dpi: 27.1
+        {14, 12, 15}, // 15.17
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesignFaceLineHeight(c.shown, c.shownAtDesignSize, 13), c.lineHeight) << c.shown << '/' << c.shownAtDesignSize;
+}
+
 TEST(Scaling, EdgesScaleAndSizesFollowThem)
 {
     struct Case {

@@ -2,7 +2,6 @@
 
 #include "ClockRate.h"
 #include "DecimalSeparator.h"
-#include "StaticText.h"
 #include "TForm1.h"
 #include "TickCount.h"
 
@@ -10,6 +9,6 @@ void CalibrateClock()
 {
     // A faulting counter read leaves before the assignment: the old rate and its
     // text stay as they were.
-    ClockRateMHz = MeasureClockRate(GetTickCount, ReadCycleCounter);
+    ClockRateMHz = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);
     Form1->StaticText2->SetText(RateText(ClockRateMHz, DecimalSeparator()));
 }

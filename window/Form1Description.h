@@ -1,6 +1,8 @@
-// The layout of Quarzik's window, as constant data.
+// The layout of Quarzik's window and the wiring of its handlers, as constant data.
 #pragma once
 
 #include "FormDescription.h"
 
-extern const FormDescription Form1Description;
+class TForm1;
+
+extern const FormDescription<TForm1> Form1Description;

@@ -6,23 +6,14 @@
 #include "CycleCounter.h"
 #include "DecimalSeparator.h"
 #include "Form1Description.h"
-#include "StaticText.h"
 #include "TimedComputation.h"
-
-#include <QLabel>
-#include <QPushButton>
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1()
-    : TForm(Form1Description)
-    , Button1(FindControl<QPushButton>("Button1"))
-    , StaticText1(FindControl<TStaticText>("StaticText1"))
-    , Button2(FindControl<QPushButton>("Button2"))
-    , StaticText2(FindControl<TStaticText>("StaticText2"))
-    , Label1(FindControl<QLabel>("Label1"))
-    , Button3(FindControl<QPushButton>("Button3"))
+TForm1::TForm1(int density)
+    : TForm(Form1Description.window, density)
 {
+    Build(*this, Form1Description);
 }
 
 void TForm1::Button1Click()

@@ -5,20 +5,16 @@
 
 #include "Form.h"
 
-class QLabel;
-class QPushButton;
-class TStaticText;
-
 class TForm1 : public TForm {
 public:
-    TForm1();
+    explicit TForm1(int density = ScreenDensity());
 
-    QPushButton* Button1;
-    TStaticText* StaticText1;
-    QPushButton* Button2;
-    TStaticText* StaticText2;
-    QLabel* Label1;
-    QPushButton* Button3;
+    TButton* Button1 = nullptr;
+    TStaticText* StaticText1 = nullptr;
+    TButton* Button2 = nullptr;
+    TStaticText* StaticText2 = nullptr;
+    TLabel* Label1 = nullptr;
+    TButton* Button3 = nullptr;
 
     void Button1Click();
     void Button2Click();

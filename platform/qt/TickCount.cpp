@@ -24,12 +24,12 @@ std::uint32_t MonotonicMilliseconds()
 
 } // namespace
 
-std::uint32_t GetTickCount()
+std::uint32_t Platform::GetTickCount()
 {
     return MonotonicMilliseconds() + offset;
 }
 
-void SetTickCountForTesting(std::uint32_t now)
+void Platform::SetTickCountForTesting(std::uint32_t now)
 {
     offset = now - MonotonicMilliseconds();
 }

@@ -1,4 +1,4 @@
-#include "DecimalSeparator.h"
+#include "LocaleSeparator.h"
 
 #include <gtest/gtest.h>
 

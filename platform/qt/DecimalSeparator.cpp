@@ -1,5 +1,7 @@
 #include "DecimalSeparator.h"
 
+#include "LocaleSeparator.h"
+
 namespace {
 std::string separator = ".";
 }
@@ -9,6 +11,8 @@ const std::string& DecimalSeparator()
     return separator;
 }
 
+// Qt reads the regional settings from LC_ALL, LC_NUMERIC and LANG itself, with
+// its own locale data: the locale need not be generated on the system.
 void ReadDecimalSeparator()
 {
     separator = SeparatorOf(QLocale::system());

@@ -1,4 +1,4 @@
-#include "StaticText.h"
+#include "QtWindowSupport.h"
 #include "WindowTestSupport.h"
 
 #include <QPushButton>
@@ -12,14 +12,22 @@ namespace {
 
 using Keyboard = ShownForm;
 
-QWidget* Control(TForm1& form, const char* name)
+QWidget* Control(TForm1& form, std::string_view name)
 {
-    return form.FindControl<QWidget>(name);
+    for (TControl* control : form.Controls())
+        if (control->Name() == name)
+            return WidgetOf(control);
+    return nullptr;
+}
+
+QWidget* Focused(TForm1& form)
+{
+    return WindowOf(form)->focusWidget();
 }
 
 void Press(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(form.focusWidget(), key, modifiers);
+    QTest::keyClick(Focused(form), key, modifiers);
 }
 
 TEST_F(Keyboard, TabCyclesTheButtonsAndArrowsCycleEveryNativeControl)
@@ -49,59 +57,60 @@ TEST_F(Keyboard, TabCyclesTheButtonsAndArrowsCycleEveryNativeControl)
     for (const Case& c : cases) {
         Control(*form, c.from)->setFocus();
         Press(*form, c.key, c.modifiers);
-        ASSERT_NE(form->focusWidget(), nullptr);
-        EXPECT_EQ(form->focusWidget()->objectName().toStdString(), c.to) << c.from << " key " << c.key;
+        const QWidget* focused = Focused(*form);
+        EXPECT_EQ(focused ? focused->objectName().toStdString() : "(none)", c.to) << c.from << " key " << c.key;
     }
 }
 
 TEST_F(Keyboard, TheFocusedButtonIsTheDefaultAndEnterClicksIt)
 {
-    ASSERT_EQ(form->focusWidget(), form->Button1);
+    ASSERT_EQ(form->FocusedControl(), form->Button1);
     Press(*form, Qt::Key_Return);
-    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(form->StaticText1->text()).hasMatch())
-        << form->StaticText1->text().toStdString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(QString::fromStdString(form->StaticText1->Text())).hasMatch())
+        << form->StaticText1->Text();
 
     Press(*form, Qt::Key_Tab);
-    EXPECT_TRUE(form->Button2->isDefault());
-    EXPECT_FALSE(form->Button1->isDefault());
+    EXPECT_TRUE(form->Button2->IsDefault());
+    EXPECT_FALSE(form->Button1->IsDefault());
     Press(*form, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(form->StaticText1->text().endsWith(" microsecs")) << form->StaticText1->text().toStdString();
+    EXPECT_TRUE(form->StaticText1->Text().ends_with(" microsecs")) << form->StaticText1->Text();
 }
 
 TEST_F(Keyboard, WithAReadoutFocusedNoButtonIsDefaultAndEnterAndEscDoNothing)
 {
-    QSignalSpy clicks1(form->Button1, &QPushButton::clicked);
-    QSignalSpy clicks2(form->Button2, &QPushButton::clicked);
-    QSignalSpy clicks3(form->Button3, &QPushButton::clicked);
+    QSignalSpy clicks1(ButtonOf(form->Button1), &QPushButton::clicked);
+    QSignalSpy clicks2(ButtonOf(form->Button2), &QPushButton::clicked);
+    QSignalSpy clicks3(ButtonOf(form->Button3), &QPushButton::clicked);
     Press(*form, Qt::Key_Right);
-    ASSERT_EQ(form->focusWidget(), form->StaticText1);
-    for (const QPushButton* button : {form->Button1, form->Button2, form->Button3})
-        EXPECT_FALSE(button->isDefault());
+    ASSERT_EQ(form->FocusedControl(), form->StaticText1);
+    for (const TButton* button : {form->Button1, form->Button2, form->Button3})
+        EXPECT_FALSE(button->IsDefault());
 
     Press(*form, Qt::Key_Return);
     Press(*form, Qt::Key_Escape);
-    form->Button1->setFocus();
+    form->Button1->SetFocus();
     Press(*form, Qt::Key_Escape);
 
     EXPECT_EQ(clicks1.count() + clicks2.count() + clicks3.count(), 0);
-    EXPECT_TRUE(form->StaticText1->text().isEmpty());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->StaticText1->Text(), "");
+    EXPECT_TRUE(WindowOf(*form)->isVisible());
 }
 
 TEST_F(Keyboard, MousePressFocusesTheButtonAndTheClickFollowsOnRelease)
 {
-    QSignalSpy clicks(form->Button2, &QPushButton::clicked);
-    QTest::mousePress(form->Button2, Qt::LeftButton);
-    EXPECT_EQ(form->focusWidget(), form->Button2);
+    QPushButton* button2 = ButtonOf(form->Button2);
+    QSignalSpy clicks(button2, &QPushButton::clicked);
+    QTest::mousePress(button2, Qt::LeftButton);
+    EXPECT_EQ(form->FocusedControl(), form->Button2);
     EXPECT_EQ(clicks.count(), 0);
-    QTest::mouseRelease(form->Button2, Qt::LeftButton);
+    QTest::mouseRelease(button2, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST_F(Keyboard, ClickingAReadoutLeavesTheFocusWhereItWas)
 {
-    QTest::mouseClick(form->StaticText2, Qt::LeftButton);
-    EXPECT_EQ(form->focusWidget(), form->Button1);
+    QTest::mouseClick(WidgetOf(form->StaticText2), Qt::LeftButton);
+    EXPECT_EQ(form->FocusedControl(), form->Button1);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ReadoutAccessible.h"
 
-#include "StaticText.h"
+#include "ReadoutLabel.h"
 
 #include <QFontMetrics>
 
@@ -83,7 +83,7 @@ QString ReadoutAccessible::attributes(int offset, int* startOffset, int* endOffs
 
 QAccessibleInterface* ReadoutAccessibleFactory(const QString&, QObject* object)
 {
-    if (auto* readout = dynamic_cast<TStaticText*>(object))
+    if (auto* readout = dynamic_cast<ReadoutLabel*>(object))
         return new ReadoutAccessible(readout);
     return nullptr;
 }

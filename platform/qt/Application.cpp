@@ -1,0 +1,293 @@
+// The application object on Qt: a QApplication with the classic Windows style,
+// showing the main form by its outer frame, and ending the program in order on a
+// closed main form or a termination signal.
+#include "Application.h"
+
+#include "DecimalSeparator.h"
+#include "ErrorBox.h"
+#include "FloatingPoint.h"
+#include "FormWindow.h"
+#include "FrameExtents.h"
+#include "ProcessorFault.h"
+#include "ReadoutAccessible.h"
+
+#include "io.github.quarzik.Quarzik.xpm"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWindow>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The program reads no command line; the toolkit is started with none either.
+int argumentCount = 1;
+char programName[] = "quarzik";
+char* toolkitArguments[] = {programName, nullptr};
+
+Application* theApplication = nullptr;
+int terminationPipe[2] = {-1, -1};
+
+// Starting the program's window on X11 without a window manager's answer or an
+// exposure would be a broken start; neither takes this long on a working display.
+constexpr int ExposureTimeoutMs = 2000;
+
+int& PrepareToolkit()
+{
+    // Before the toolkit starts: with the counter forbidden, even its first look at
+    // the clock needs the translation in place.
+    InstallFaultTranslation();
+    // The form scales itself to the screen's density; the toolkit must not scale again.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Only X11 lets a window open where it was designed to; on a Wayland session the
+    // program goes through XWayland unless the user chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without a session bus, D-Bus would start one of its own through the X server,
+    // and leave it running after the program ends.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    return argumentCount;
+}
+
+void OnTerminationSignal(int)
+{
+    const char byte = 0;
+    [[maybe_unused]] const auto written = write(terminationPipe[1], &byte, 1);
+}
+
+// A form is a window to assistive technology, whatever widget it is built on; its
+// read-outs say what they hold.
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
+{
+    if (auto* form = dynamic_cast<FormWindow*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return ReadoutAccessibleFactory(className, object);
+}
+
+QRect DesignedFrame(const TForm& form)
+{
+    const Bounds& frame = form.Look().frame;
+    return {frame.left, frame.top, frame.width, frame.height};
+}
+
+// The client area is placed, not the frame: once its native window exists, the
+// toolkit positions a window by its client area, and the window manager keeps it
+// where it was put.
+void PlaceByOuterFrame(const TForm& form)
+{
+    QWidget* window = form.Handle();
+    const QMargins margins = RequestFrameExtents(window).value_or(QMargins());
+    window->setGeometry(DesignedFrame(form).marginsRemoved(margins));
+}
+
+void WaitUntilExposed(QWidget* widget)
+{
+    QWindow* window = widget->windowHandle();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(ExposureTimeoutMs);
+    while (window && !window->isExposed() && deadline.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// A window manager that did not answer the frame request has still framed the
+// window by now; correct the outer size if it differs from the design.
+void CorrectOuterFrame(const TForm& form)
+{
+    QWidget* window = form.Handle();
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect wanted = DesignedFrame(form).marginsRemoved(margins);
+    if (client != wanted)
+        window->setGeometry(wanted);
+}
+
+void WatchTerminationSignals(Application& application)
+{
+    // Logout and shutdown reach a program as SIGTERM (and a terminal's Ctrl+C as
+    // SIGINT); both close the main form from the event loop, the orderly way.
+    if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&application] {
+        char byte;
+        while (read(terminationPipe[0], &byte, 1) > 0) {
+        }
+        if (application.MainForm())
+            application.MainForm()->Close();
+        else
+            application.Terminate();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+// The toolkit's application object, with the program's answers to a changed
+// locale and a closed main form.
+class ToolkitApplication : public QApplication {
+public:
+    explicit ToolkitApplication(Application& owner)
+        : QApplication(PrepareToolkit(), toolkitArguments), owner_(owner)
+    {
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LocaleChange)
+            ReadDecimalSeparator();
+        return QApplication::event(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Closing the main form ends the program; nothing objects to it.
+        if (owner_.MainForm() && watched == owner_.MainForm()->Handle() && event->type() == QEvent::Close)
+            owner_.Terminate();
+        return QApplication::eventFilter(watched, event);
+    }
+
+private:
+    Application& owner_;
+};
+
+struct Application::Native {
+    explicit Native(Application& owner) : toolkit(owner) {}
+    ToolkitApplication toolkit;
+};
+
+std::string ApplicationTitle(std::string_view fileName)
+{
+    const QString name = QString::fromUtf8(fileName.data(), qsizetype(fileName.size()));
+    const QString stem = name.section(QLatin1Char('.'), 0, 0);
+    return (stem.left(1) + stem.mid(1).toLower()).toStdString();
+}
+
+Application::Application()
+    : native_(std::make_unique<Native>(*this))
+{
+    theApplication = this;
+    QApplication& toolkit = native_->toolkit;
+    toolkit.setQuitOnLastWindowClosed(false);
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+        QApplication::setStyle(classic);
+        QApplication::setPalette(classic->standardPalette());
+    }
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quarzik.Quarzik"));
+    QApplication::setWindowIcon(QIcon(QPixmap(quarzik)));
+    QAccessible::installFactory(AccessibleFactory);
+    title_ = ApplicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    ReadDecimalSeparator();
+    RememberPlatformFpuState();
+    WatchTerminationSignals(*this);
+}
+
+Application::~Application()
+{
+    forms_.clear();
+    theApplication = nullptr;
+}
+
+Application* Application::Instance()
+{
+    return theApplication;
+}
+
+void Application::AdoptForm(std::unique_ptr<TForm> form)
+{
+    if (!mainForm_) {
+        mainForm_ = form.get();
+        mainForm_->Handle()->installEventFilter(&native_->toolkit);
+    }
+    forms_.push_back(std::move(form));
+}
+
+// X11 passes no show request to a program it starts.
+ShowRequest Application::LaunchShowRequest() const
+{
+    return ShowRequest::Normal;
+}
+
+int Application::Run()
+{
+    if (mainForm_) {
+        ShowMainForm(*mainForm_, LaunchShowRequest());
+        if (!terminated_)
+            native_->toolkit.exec();
+    }
+    mainForm_ = nullptr;
+    forms_.clear();
+    return 0;
+}
+
+void Application::ShowMainForm(TForm& form, ShowRequest request)
+{
+    QWidget* window = form.Handle();
+    PlaceByOuterFrame(form);
+    switch (request) {
+    case ShowRequest::Maximized:
+        window->showMaximized();
+        break;
+    case ShowRequest::MinimizedWithoutActivation:
+        // It stays an icon until the user restores it; that first real activation
+        // is the one that runs the activation handler.
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->showMinimized();
+        return;
+    case ShowRequest::Normal:
+        window->show();
+        break;
+    }
+    WaitUntilExposed(window);
+    if (request == ShowRequest::Normal)
+        CorrectOuterFrame(form);
+    window->activateWindow();
+    form.Activated();
+}
+
+void Application::ProcessMessages()
+{
+    FpuScope platform(FpuScope::Platform);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Pending repaints were drawn above; make sure they have reached the screen
+    // before the caller goes on to block the loop.
+    QGuiApplication::sync();
+}
+
+void Application::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::quit();
+    // A modal box may hold its own loop open, even before the main loop has started
+    // (an error during the first activation); it ends with the program.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+}
+
+void Application::ShowException(std::string_view message)
+{
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow()
+                                                  : (mainForm_ ? mainForm_->Handle() : nullptr);
+    ShowErrorBox(QString::fromStdString(title_),
+                 QString::fromStdString(ErrorBoxText(message)), owner);
+}

@@ -1,0 +1,131 @@
+// The fault hook on Linux: SIGSEGV, SIGILL and SIGFPE handlers that tell
+// ClassifyFault what happened and carry out its verdict. A translated fault leaves
+// the handler by a C++ exception, which -fnon-call-exceptions lets unwind through
+// the faulting instruction.
+#include "ProcessorFault.h"
+
+#include "FloatingPoint.h"
+
+#include <csignal>
+#include <cstdint>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <ucontext.h>
+
+// Bounds of the executable's own code, from the linker.
+extern "C" const char __executable_start[];
+extern "C" const char etext[];
+
+namespace {
+
+constexpr int FaultSignals[] = {SIGSEGV, SIGILL, SIGFPE};
+
+bool InOwnCode(const unsigned char* instruction)
+{
+    const auto* at = reinterpret_cast<const char*>(instruction);
+    return at >= __executable_start && at < etext;
+}
+
+FaultKind KindOf(int signal, int code, const unsigned char* instruction)
+{
+    switch (signal) {
+    case SIGSEGV:
+        // A privileged instruction is a general protection fault, which the kernel
+        // reports without an address code; a memory fault carries SEGV_MAPERR or
+        // SEGV_ACCERR, or SI_KERNEL for a non-canonical address at some other
+        // instruction.
+        return code == SI_KERNEL && IsPrivilegedInstruction(instruction) ? FaultKind::PrivilegedInstruction
+                                                                        : FaultKind::MemoryAccess;
+    case SIGILL:
+        return FaultKind::IllegalInstruction;
+    case SIGFPE:
+        switch (code) {
+        case FPE_FLTDIV:
+            return FaultKind::FloatDivideByZero;
+        case FPE_FLTINV:
+            return FaultKind::FloatInvalid;
+        case FPE_FLTOVF:
+            return FaultKind::FloatOverflow;
+        case FPE_FLTUND:
+        case FPE_FLTRES:
+            return FaultKind::OtherFloat;
+        default:
+            return FaultKind::Other;
+        }
+    default:
+        return FaultKind::Other;
+    }
+}
+
+// With the counter forbidden, the C library's clock (the kernel's vDSO) and the
+// toolkit fault on it too, although they only want the time. They get the read done
+// for them: allowed for the moment of this one instruction, then forbidden again.
+void EmulateCounterRead(mcontext_t& machine, const unsigned char* instruction)
+{
+    int mode = PR_TSC_SIGSEGV;
+    prctl(PR_GET_TSC, &mode);
+    prctl(PR_SET_TSC, PR_TSC_ENABLE);
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::uint32_t processor = 0;
+    const int length = CounterReadLength(instruction);
+    if (length == 3)
+        asm volatile("rdtscp" : "=a"(low), "=d"(high), "=c"(processor));
+    else
+        asm volatile("rdtsc" : "=a"(low), "=d"(high));
+    prctl(PR_SET_TSC, mode);
+
+    machine.gregs[REG_RAX] = low;
+    machine.gregs[REG_RDX] = high;
+    if (length == 3)
+        machine.gregs[REG_RCX] = processor;
+    machine.gregs[REG_RIP] += length;
+}
+
+void OnFault(int signal, siginfo_t* info, void* context)
+{
+    auto& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
+    const auto* instruction = reinterpret_cast<const unsigned char*>(machine.gregs[REG_RIP]);
+    const bool fromHardware = info->si_code > 0;
+    if (fromHardware) {
+        const FaultVerdict verdict = ClassifyFault({KindOf(signal, info->si_code, instruction), InProgramCode(),
+                                                    InOwnCode(instruction), IsCounterRead(instruction)});
+        switch (verdict.action) {
+        case FaultAction::EmulateCounterRead:
+            EmulateCounterRead(machine, instruction);
+            return;
+        case FaultAction::Translate:
+            throw ProcessorFault(verdict.message);
+        case FaultAction::Fatal:
+            break;
+        }
+    }
+    // Not ours to translate: with the default action back in place, a hardware
+    // fault recurs as the instruction is retried and ends the process as usual; a
+    // signal that was sent is sent again.
+    std::signal(signal, SIG_DFL);
+    if (!fromHardware)
+        std::raise(signal);
+}
+
+} // namespace
+
+void InstallFaultTranslation()
+{
+    struct sigaction action = {};
+    action.sa_sigaction = OnFault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : FaultSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+// Leaving a signal handler by an exception leaves its signal blocked.
+void RecoverFromFault()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : FaultSignals)
+        sigaddset(&signals, signal);
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}

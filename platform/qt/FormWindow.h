@@ -1,0 +1,28 @@
+// The widget behind a TForm: a scroll area, so that scroll bars appear when the
+// client is made smaller than the content, which is anchored to the top-left. It
+// passes activation and the form's keys on to its TForm.
+#pragma once
+
+#include <QScrollArea>
+
+class TForm;
+
+class FormWindow : public QScrollArea {
+public:
+    explicit FormWindow(TForm& form);
+
+    TForm& Form() const { return form_; }
+
+    // The widget every control is made in.
+    QWidget* Content() const { return widget(); }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TForm& form_;
+};
+
+// The widget of a form or control, for the platform's own code and its tests.
+FormWindow* WindowOf(const TForm& form);

@@ -1,0 +1,237 @@
+// TForm's native side on Qt: a FormWindow with the controls as widgets in it.
+#include "Form.h"
+
+#include "Application.h"
+#include "FloatingPoint.h"
+#include "FormWindow.h"
+#include "ReadoutLabel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+struct TForm::Native {
+    FormWindow* window = nullptr; // owned here; a QObject parent would delete it twice
+    QRect extent;
+    int density = DesignDensity;
+    int lineHeight = 0; // of the window font, as the designed face would have it
+    bool rescale = false;
+};
+
+namespace {
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QFont MakeFont(const FontDescription& description, int height)
+{
+    QFont font;
+    font.setFamilies({Text(description.family), Text(description.fallback)});
+    font.setPixelSize(height);
+    font.setBold(description.bold);
+    return font;
+}
+
+QRect Rect(const Bounds& bounds)
+{
+    return {bounds.left, bounds.top, bounds.width, bounds.height};
+}
+
+} // namespace
+
+FormWindow::FormWindow(TForm& form)
+    : form_(form)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    viewport()->setBackgroundRole(QPalette::Window);
+    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget;
+    content->setBackgroundRole(QPalette::Window);
+    content->setAutoFillBackground(true);
+    setWidget(content);
+}
+
+bool FormWindow::event(QEvent* event)
+{
+    const bool handled = QScrollArea::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        form_.Activated();
+    return handled;
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QScrollArea::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+
+    switch (key->key()) {
+    case Qt::Key_Tab:
+        form_.MoveFocus(+1, true);
+        return true;
+    case Qt::Key_Backtab:
+        form_.MoveFocus(-1, true);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        form_.MoveFocus(+1, false);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        form_.MoveFocus(-1, false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The focused button is the default one; a focused read-out has none.
+        if (auto* button = qobject_cast<QPushButton*>(watched))
+            button->click();
+        return true;
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+FormWindow* WindowOf(const TForm& form)
+{
+    return form.NativePart().window;
+}
+
+TForm::TForm(const WindowLook& look, int density)
+    : look_(look), native_(std::make_unique<Native>())
+{
+    auto* window = new FormWindow(*this);
+    native_->window = window;
+    window->setObjectName(Text(look.name));
+    window->setWindowTitle(Text(look.caption));
+
+    const bool designDensity = density == DesignDensity;
+    const QFont windowFont = MakeFont(
+        look.font, designDensity ? look.font.height : ScaledWindowFontHeight(look.font.height, density));
+    // In place before the controls are made, so they size themselves in the window's font.
+    window->setFont(windowFont);
+    native_->density = density;
+    native_->lineHeight = DesignFaceLineHeight(QFontMetrics(windowFont).height(),
+                                               QFontMetrics(MakeFont(look.font, look.font.height)).height(),
+                                               look.fontLineHeight);
+    native_->rescale = !designDensity && native_->lineHeight != look.fontLineHeight;
+
+    window->resize(look.frame.width, look.frame.height);
+    window->move(look.frame.left, look.frame.top);
+    QObject::connect(qApp, &QApplication::focusChanged, window, [this] { UpdateDefaultButton(); });
+}
+
+TForm::~TForm()
+{
+    ForgetActivation(this);
+    // Hiding the window on the way out moves the focus; the controls are gone by then.
+    QObject::disconnect(qApp, nullptr, native_->window, nullptr);
+    owned_.clear();
+    delete native_->window;
+}
+
+NativeHandle TForm::Handle() const
+{
+    return native_->window;
+}
+
+void TForm::Close()
+{
+    native_->window->close();
+}
+
+int TForm::ScreenDensity()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInch()) : DesignDensity;
+}
+
+namespace {
+
+// Places a control made from `look` and gives it its font.
+void Place(QWidget* widget, const ControlLook& look, const TForm::Native& native, const WindowLook& window)
+{
+    widget->setObjectName(Text(look.name));
+    if (!look.purpose.empty())
+        widget->setAccessibleName(Text(look.purpose));
+    if (look.font) {
+        const int height = native.rescale ? ScaledFontHeight(look.font->height, native.density, native.lineHeight,
+                                                             window.fontLineHeight)
+                                          : look.font->height;
+        widget->setFont(MakeFont(*look.font, height));
+    }
+    widget->setGeometry(
+        Rect(native.rescale ? ScaleBounds(look.bounds, native.lineHeight, window.fontLineHeight) : look.bounds));
+}
+
+} // namespace
+
+TLabel* TForm::AddLabel(const ControlLook& look)
+{
+    auto* label = new QLabel(Text(look.text), native_->window->Content());
+    label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(true);
+    Place(label, look, *native_, look_);
+    label->resize(label->sizeHint());
+    native_->extent |= label->geometry();
+    owned_.push_back(std::make_unique<TLabel>(label, look));
+    controls_.push_back(owned_.back().get());
+    return static_cast<TLabel*>(controls_.back());
+}
+
+TButton* TForm::AddButton(const ControlLook& look, std::function<void()> onClick)
+{
+    auto* button = new QPushButton(Text(look.text), native_->window->Content());
+    button->setFocusPolicy(look.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    if (onClick)
+        QObject::connect(button, &QPushButton::clicked, native_->window,
+                         [this, onClick = std::move(onClick)] { RunHandler(onClick); });
+    Place(button, look, *native_, look_);
+    native_->extent |= button->geometry();
+    owned_.push_back(std::make_unique<TButton>(button, look));
+    controls_.push_back(owned_.back().get());
+    return static_cast<TButton*>(controls_.back());
+}
+
+TStaticText* TForm::AddStaticText(const ControlLook& look)
+{
+    auto* readout = new ReadoutLabel(native_->window->Content());
+    readout->setText(Text(look.text));
+    Place(readout, look, *native_, look_);
+    native_->extent |= readout->geometry();
+    owned_.push_back(std::make_unique<TStaticText>(readout, look));
+    controls_.push_back(owned_.back().get());
+    return static_cast<TStaticText*>(controls_.back());
+}
+
+void TForm::FinishBuilding(std::function<void()> onActivate)
+{
+    onActivate_ = std::move(onActivate);
+    native_->window->Content()->resize(native_->extent.right() + 1, native_->extent.bottom() + 1);
+    OrderFocusRing();
+    QWidget* previous = nullptr;
+    for (TControl* control : focusRing_) {
+        if (previous)
+            QWidget::setTabOrder(previous, control->Handle());
+        previous = control->Handle();
+        control->Handle()->installEventFilter(native_->window);
+    }
+}
+
+void TForm::UpdateDefaultButton()
+{
+    const TControl* focused = FocusedControl();
+    for (TControl* control : focusRing_)
+        if (auto* button = qobject_cast<QPushButton*>(control->Handle()))
+            button->setDefault(control == focused);
+}

@@ -1,0 +1,66 @@
+#include "ClockRate.h"
+#include "DecimalSeparator.h"
+#include "QtWindowSupport.h"
+#include "WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Accessibility = ShownForm;
+
+TEST_F(Accessibility, AssistiveTechnologyHearsEveryControl)
+{
+    form->Button1->Click();
+    struct Case {
+        QWidget* control;
+        const char* name;
+        QAccessible::Role role;
+    };
+    const Case cases[] = {
+        {WindowOf(*form), "Quarzik2", QAccessible::Window},
+        {WidgetOf(form->Button1), "CPU ticks", QAccessible::Button},
+        {WidgetOf(form->Button2), "process time", QAccessible::Button},
+        {WidgetOf(form->Button3), "reset", QAccessible::Button},
+        {WidgetOf(form->Label1), "Quarzik", QAccessible::StaticText},
+        {WidgetOf(form->StaticText1), "counter value or process time", QAccessible::StaticText},
+        {WidgetOf(form->StaticText2), "clock rate", QAccessible::StaticText},
+    };
+    for (const Case& c : cases) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.control);
+        if (!accessible) {
+            ADD_FAILURE() << c.name << " has no accessible interface";
+            continue;
+        }
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+        EXPECT_EQ(accessible->role(), c.role) << c.name;
+    }
+    for (const TStaticText* readout : {form->StaticText1, form->StaticText2}) {
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(WidgetOf(readout))->textInterface();
+        ASSERT_NE(text, nullptr) << readout->Name();
+        EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), readout->Text());
+        EXPECT_NE(readout->Text(), "");
+    }
+}
+
+// Run by CTest a second time with LC_ALL=de_DE.UTF-8.
+using DecimalComma = ShownForm;
+
+TEST_F(DecimalComma, ProcessTimeUsesTheUsersSeparator)
+{
+    if (QLocale::system().decimalPoint() != ",")
+        GTEST_SKIP() << "the user's locale has no decimal comma";
+    EXPECT_EQ(DecimalSeparator(), ",");
+    ClockRateMHz = std::sqrt(2.0); // no whole number of microseconds, so a fraction shows
+    form->Button2->Click();
+    EXPECT_TRUE(QRegularExpression("^\\d*,\\d{1,4} microsecs$").match(QString::fromStdString(form->StaticText1->Text())).hasMatch())
+        << form->StaticText1->Text();
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+# Linux's part of the test executables: what needs ptrace, signals, prctl or Qt.
+# Included from tests/CMakeLists.txt, so that the tests are discovered where their
+# executables are made.
+set(linux ${CMAKE_CURRENT_LIST_DIR})
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+target_sources(measure_tests PRIVATE ${linux}/DivisionCountTest.cpp)
+gtest_discover_tests(measure_tests)
+
+target_sources(platform_tests PRIVATE
+    ${linux}/CounterBanTest.cpp
+    ${linux}/DecimalSeparatorTest.cpp
+    ${linux}/FaultDeathTest.cpp
+)
+target_include_directories(platform_tests PRIVATE ${linux})
+gtest_discover_tests(platform_tests)
+
+# The main window on Qt's offscreen platform.
+target_sources(window_tests PRIVATE
+    ${linux}/WindowTestMain.cpp
+    ${linux}/QtWindowSupport.cpp
+    ${linux}/AccessibilityTest.cpp
+    ${linux}/ActivationTest.cpp
+    ${linux}/ErrorBoxTest.cpp
+    ${linux}/KeyboardTest.cpp
+    ${linux}/LayoutTest.cpp
+)
+target_include_directories(window_tests PRIVATE ${linux})
+target_link_libraries(window_tests PRIVATE Qt6::Test)
+# The decimal-comma test runs only in its own run below, where it cannot skip.
+gtest_discover_tests(window_tests
+    TEST_FILTER "-DecimalComma.*"
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# The window tests' decimal-comma case, where the user's locale has one. Qt takes
+# the locale from LC_ALL with its own locale data, so it need not be generated.
+add_test(NAME window_tests_decimal_comma COMMAND window_tests --gtest_filter=DecimalComma.*)
+set_tests_properties(window_tests_decimal_comma PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8"
+    FAIL_REGULAR_EXPRESSION "SKIPPED")
