@@ -13,10 +13,15 @@ namespace {
 // the counter runs at `rateMHz`; the tick advances in steps of `stepUs` from `startTick`.
 // Every read is logged, "T" for the tick and "C" for the counter.
 struct SimulatedMachine {
+    SimulatedMachine(double rate, double step, std::uint32_t start, double cost = 40)
+        : rateMHz(rate), stepUs(step), startTick(start), costNs(cost)
+    {
+    }
+
     double rateMHz;
     double stepUs;
     std::uint32_t startTick;
-    double costNs = 40;
+    double costNs;
     double nowNs = 12345;
     std::string log;
 

@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,15 +40,51 @@ char* toolkitArguments[] = {programName, nullptr};
 Application* theApplication = nullptr;
 int terminationPipe[2] = {-1, -1};
 
+// A handler that processes events can dispatch a queued click whose handler does
+// the same in turn: a flood of queued clicks would nest until the stack runs out.
+// Deeper than this, events stay queued for the levels below, which go on with them
+// once the handler above has finished; none is lost.
+constexpr int MaxEventNesting = 32;
+int eventNesting = 0;
+
 // Starting the program's window on X11 without a window manager's answer or an
 // exposure would be a broken start; neither takes this long on a working display.
 constexpr int ExposureTimeoutMs = 2000;
 
+bool IsPrivateDirectory(const char* path)
+{
+    struct stat status = {};
+    return path && stat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid()
+           && (status.st_mode & 07777) == S_IRWXU;
+}
+
+// The toolkit looks into the user's runtime directory as it starts, and where
+// XDG_RUNTIME_DIR is not set (su, cron, some remote sessions) it creates one in /tmp
+// and says so on the terminal. The program writes nothing: it names the directory
+// the system keeps for the user, or the home directory, when either is private to
+// the user as a runtime directory must be. The toolkit only reads there.
+void UseExistingRuntimeDirectory()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray systemKept = "/run/user/" + QByteArray::number(geteuid());
+    for (const QByteArray& candidate : {systemKept, qgetenv("HOME")}) {
+        if (IsPrivateDirectory(candidate.constData())) {
+            qputenv("XDG_RUNTIME_DIR", candidate);
+            return;
+        }
+    }
+}
+
+void CatchTerminationSignals();
+
 int& PrepareToolkit()
 {
+    CatchTerminationSignals();
     // Before the toolkit starts: with the counter forbidden, even its first look at
     // the clock needs the translation in place.
     InstallFaultTranslation();
+    UseExistingRuntimeDirectory();
     // The form scales itself to the screen's density; the toolkit must not scale again.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Only X11 lets a window open where it was designed to; on a Wayland session the
@@ -116,11 +153,26 @@ void CorrectOuterFrame(const TForm& form)
         window->setGeometry(wanted);
 }
 
+// Log-out and shut-down reach a program as SIGTERM, a closed terminal as SIGHUP,
+// Ctrl+C as SIGINT. Each is caught before the toolkit starts, and closes the main
+// form from the event loop once there is one: the orderly end, with exit code 0.
+constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void CatchTerminationSignals()
+{
+    if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : TerminationSignals)
+        sigaction(signal, &action, nullptr);
+}
+
 void WatchTerminationSignals(Application& application)
 {
-    // Logout and shutdown reach a program as SIGTERM (and a terminal's Ctrl+C as
-    // SIGINT); both close the main form from the event loop, the orderly way.
-    if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (terminationPipe[0] < 0)
         return;
     auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&application] {
@@ -132,12 +184,6 @@ void WatchTerminationSignals(Application& application)
         else
             application.Terminate();
     });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 }
 
 } // namespace
@@ -267,8 +313,12 @@ void Application::ShowMainForm(TForm& form, ShowRequest request)
 
 void Application::ProcessMessages()
 {
+    if (eventNesting >= MaxEventNesting)
+        return;
     FpuScope platform(FpuScope::Platform);
+    ++eventNesting;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --eventNesting;
     // Pending repaints were drawn above; make sure they have reached the screen
     // before the caller goes on to block the loop.
     QGuiApplication::sync();

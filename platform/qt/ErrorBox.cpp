@@ -1,11 +1,16 @@
 #include "ErrorBox.h"
 
+#include "X11Title.h"
+
 #include <QMessageBox>
 
 void ShowErrorBox(const QString& caption, const QString& text, QWidget* owner)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // A message box has a title bar with a close box only: no minimise or maximise.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetExactTitle(&box, caption);
     box.exec();
 }

@@ -96,6 +96,16 @@ TEST_F(Keyboard, WithAReadoutFocusedNoButtonIsDefaultAndEnterAndEscDoNothing)
     EXPECT_TRUE(WindowOf(*form)->isVisible());
 }
 
+TEST_F(Keyboard, AltF4ClosesTheWindowWhereNoWindowManagerTakesIt)
+{
+    for (const char* from : {"Button2", "StaticText1"}) {
+        WindowOf(*form)->show();
+        Control(*form, from)->setFocus();
+        Press(*form, Qt::Key_F4, Qt::AltModifier);
+        EXPECT_FALSE(WindowOf(*form)->isVisible()) << from;
+    }
+}
+
 TEST_F(Keyboard, MousePressFocusesTheButtonAndTheClickFollowsOnRelease)
 {
     QPushButton* button2 = ButtonOf(form->Button2);

@@ -22,6 +22,7 @@ target_sources(window_tests PRIVATE
     ${linux}/AccessibilityTest.cpp
     ${linux}/ActivationTest.cpp
     ${linux}/ErrorBoxTest.cpp
+    ${linux}/FloodTest.cpp
     ${linux}/KeyboardTest.cpp
     ${linux}/LayoutTest.cpp
 )
