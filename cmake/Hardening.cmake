@@ -4,24 +4,38 @@
 #
 # No optimisation level is set here: that stays with the build type.
 
-include(CheckPIESupported)
+if(WIN32)
+    # Windows loads the program at a random address (ASLR, with a 64-bit range of
+    # addresses) and keeps data pages from being executed (DEP) when the
+    # executable says so; the linker marks it.
+    add_link_options(LINKER:--dynamicbase LINKER:--nxcompat LINKER:--high-entropy-va)
+else()
+    include(CheckPIESupported)
 
-# Position-independent executables, so the program loads at a random address.
-# Qt is built with reduced relocations and puts -fPIC on everything that uses it;
-# that code links into a PIE just as well.
-check_pie_supported(OUTPUT_VARIABLE quarzikPieOutput LANGUAGES CXX)
-if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
-    message(FATAL_ERROR "The compiler cannot link position-independent executables:\n${quarzikPieOutput}")
+    # Position-independent executables, so the program loads at a random address.
+    # Qt is built with reduced relocations and puts -fPIC on everything that uses it;
+    # that code links into a PIE just as well.
+    check_pie_supported(OUTPUT_VARIABLE quarzikPieOutput LANGUAGES CXX)
+    if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
+        message(FATAL_ERROR "The compiler cannot link position-independent executables:\n${quarzikPieOutput}")
+    endif()
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 endif()
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 add_compile_options(
     -fstack-protector-strong
-    -fstack-clash-protection
     -fcf-protection
     -Wformat
     -Werror=format-security
 )
+if(WIN32)
+    # mingw-w64 keeps the stack protector's run-time (and the checked string
+    # functions) in libssp, which the compiler driver adds when it links with this.
+    add_link_options(-fstack-protector-strong)
+else()
+    # (On Windows the compiler already probes each new stack page in order.)
+    add_compile_options(-fstack-clash-protection)
+endif()
 
 # Fortified libc calls work only when the compiler optimises, and glibc warns
 # (an error under QUARZIK_WERROR) when asked for them without. Whether this build
@@ -31,7 +45,10 @@ add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/Fortify.h")
 
 # Full RELRO: the relocations, the GOT included, are resolved at start-up and made
 # read-only before the program's code runs.
-add_link_options(LINKER:-z,relro LINKER:-z,now)
+# An ELF matter, with no counterpart in a Windows executable.
+if(NOT WIN32)
+    add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
 
 option(QUARZIK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(QUARZIK_SANITIZE)

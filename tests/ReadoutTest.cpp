@@ -5,12 +5,43 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
+#include <string_view>
 
 namespace {
 
-const std::regex Hex16("[0-9a-f]{16}");
-const std::regex RateShown("\\d+ MHz");
+// The shapes of the read-outs' texts. (Plain string work rather than <regex>,
+// whose code some compilers warn about in sanitized builds.)
+bool AllOf(std::string_view text, std::string_view characters)
+{
+    return text.find_first_not_of(characters) == std::string_view::npos;
+}
+
+constexpr std::string_view Digits = "0123456789";
+
+bool IsHex16(std::string_view text)
+{
+    return text.size() == 16 && AllOf(text, "0123456789abcdef");
+}
+
+bool IsRate(std::string_view text)
+{
+    return text.ends_with(" MHz") && text.size() > 4 && AllOf(text.substr(0, text.size() - 4), Digits);
+}
+
+// "####" or "####.####" (no leading zero, up to four decimals), then " microsecs".
+bool IsProcessTime(std::string_view text, std::string_view separator)
+{
+    constexpr std::string_view Unit = " microsecs";
+    if (!text.ends_with(Unit))
+        return false;
+    const std::string_view number = text.substr(0, text.size() - Unit.size());
+    const std::size_t at = number.find(separator);
+    if (at == std::string_view::npos)
+        return !number.empty() && AllOf(number, Digits);
+    const std::string_view fraction = number.substr(at + separator.size());
+    return AllOf(number.substr(0, at), Digits) && !fraction.empty() && fraction.size() <= 4 && AllOf(fraction, Digits);
+}
 
 TEST(Activation, FirstShowingFocusesCpuTicksAndMeasuresBeforeReturning)
 {
@@ -22,7 +53,7 @@ TEST(Activation, FirstShowingFocusesCpuTicksAndMeasuresBeforeReturning)
     Application::Instance()->ShowMainForm(form, ShowRequest::Normal);
 
     // No event loop has run: the rate was measured nested in the showing.
-    EXPECT_TRUE(std::regex_match(form.StaticText2->Text(), RateShown)) << form.StaticText2->Text();
+    EXPECT_TRUE(IsRate(form.StaticText2->Text())) << form.StaticText2->Text();
     EXPECT_GT(ClockRateMHz, 0.0);
     EXPECT_EQ(form.StaticText1->Text(), "");
     EXPECT_EQ(form.FocusedControl(), form.Button1);
@@ -39,8 +70,8 @@ TEST_F(Readouts, CpuTicksShowsTheLiveCounter)
     const std::string first = form->StaticText1->Text();
     form->Button1->Click();
     const std::string second = form->StaticText1->Text();
-    EXPECT_TRUE(std::regex_match(first, Hex16)) << first;
-    EXPECT_TRUE(std::regex_match(second, Hex16)) << second;
+    EXPECT_TRUE(IsHex16(first)) << first;
+    EXPECT_TRUE(IsHex16(second)) << second;
     EXPECT_NE(first, second);
 }
 
@@ -48,8 +79,7 @@ TEST_F(Readouts, ProcessTimeShowsMicroseconds)
 {
     form->Button2->Click();
     const std::string shown = form->StaticText1->Text();
-    const std::string separator = "\\" + DecimalSeparator();
-    EXPECT_TRUE(std::regex_match(shown, std::regex("(\\d+|\\d*" + separator + "\\d{1,4}) microsecs"))) << shown;
+    EXPECT_TRUE(IsProcessTime(shown, DecimalSeparator())) << shown;
 }
 
 TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)

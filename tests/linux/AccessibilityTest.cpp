@@ -43,7 +43,10 @@ TEST_F(Accessibility, AssistiveTechnologyHearsEveryControl)
     }
     for (const TStaticText* readout : {form->StaticText1, form->StaticText2}) {
         QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(WidgetOf(readout))->textInterface();
-        ASSERT_NE(text, nullptr) << readout->Name();
+        if (!text) {
+            ADD_FAILURE() << readout->Name() << " offers no text interface";
+            continue;
+        }
         EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), readout->Text());
         EXPECT_NE(readout->Text(), "");
     }

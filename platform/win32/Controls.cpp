@@ -1,0 +1,70 @@
+// The controls on Windows: push buttons and read-outs are native child windows;
+// the heading has none, the form draws it.
+#include "Controls.h"
+
+#include "FloatingPoint.h"
+#include "FormNative.h"
+#include "Text.h"
+
+namespace {
+
+std::string WindowText(HWND window)
+{
+    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
+    text.resize(GetWindowTextW(window, text.data(), int(text.size())));
+    return Narrow(text);
+}
+
+} // namespace
+
+bool TControl::Focused() const
+{
+    if (!handle_)
+        return false;
+    TForm* form = FormOfControl(handle_);
+    HWND focus = GetFocus();
+    // The window's focused control, whether or not the window is the active one.
+    if (!form || (focus && FormOfControl(focus) == form) || focus == form->Handle())
+        return focus == handle_;
+    return form->NativePart().lastFocus == handle_;
+}
+
+void TControl::SetFocus()
+{
+    FpuScope platform(FpuScope::Platform);
+    if (TForm* form = FormOfControl(handle_))
+        form->NativePart().lastFocus = handle_;
+    ::SetFocus(handle_);
+}
+
+std::string TLabel::Caption() const
+{
+    return std::string(Look().text);
+}
+
+std::string TButton::Caption() const
+{
+    return WindowText(Handle());
+}
+
+void TButton::Click()
+{
+    FpuScope platform(FpuScope::Platform);
+    SendMessageW(Handle(), BM_CLICK, 0, 0);
+}
+
+bool TButton::IsDefault() const
+{
+    return (GetWindowLongW(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+std::string TStaticText::Text() const
+{
+    return WindowText(Handle());
+}
+
+void TStaticText::SetText(const std::string& text)
+{
+    FpuScope platform(FpuScope::Platform);
+    SetWindowTextW(Handle(), Widen(text).c_str());
+}

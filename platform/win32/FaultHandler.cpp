@@ -1,0 +1,233 @@
+// The fault hook on Windows: a vectored exception handler that tells ClassifyFault
+// what happened and, for a fault it translates, redirects the faulting thread into
+// a function that throws the ProcessorFault. Throwing from the handler itself would
+// not unwind into the program (it runs on the system's dispatch frames); a call
+// made to look as if the faulting instruction had made it does, because
+// -fnon-call-exceptions puts that instruction into the unwind tables.
+#include "ProcessorFault.h"
+
+#include "FloatingPoint.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace {
+
+// Exception codes the Windows headers of every compiler do not all name.
+constexpr DWORD FloatMultipleFaults = 0xC00002B4; // SSE on x64, as a fault
+constexpr DWORD FloatMultipleTraps = 0xC00002B5;  // SSE on x64, as a trap
+// EXCEPTION_RECORD::ExceptionInformation[0] of an access violation at an address
+// that is not executable.
+constexpr ULONG_PTR ExecuteAccess = 8;
+
+// The exception flags of the x87 status word and of MXCSR, in the same positions.
+constexpr unsigned InvalidFlag = 0x01;
+constexpr unsigned ZeroDivideFlag = 0x04;
+constexpr unsigned OverflowFlag = 0x08;
+constexpr unsigned ExceptionFlags = 0x3F;
+// MXCSR keeps each exception's mask this far above its flag.
+constexpr unsigned MxcsrMaskShift = 7;
+// x87 status word: stack fault, error summary and busy, cleared with the flags.
+constexpr WORD X87StackFault = 0x0040;
+constexpr WORD X87ErrorSummary = 0x0080;
+constexpr WORD X87Busy = 0x8000;
+
+// The program's own executable in memory.
+const unsigned char* imageStart = nullptr;
+const unsigned char* imageEnd = nullptr;
+
+// The message the redirected thread throws; one fault at a time per thread.
+thread_local const char* pendingMessage = nullptr;
+
+} // namespace
+
+extern "C" [[noreturn]] void QuarzikThrowPendingFault()
+{
+    throw ProcessorFault(pendingMessage);
+}
+
+// Entered in place of the faulting instruction with its address pushed as the
+// return address, the way a call from there would have left it. The stack there
+// may be aligned to 8 rather than 16 (a function without a frame of its own), so
+// the trampoline aligns it behind a frame pointer, which the unwinder follows back.
+extern "C" void QuarzikFaultTrampoline();
+asm(R"(
+    .text
+    .p2align 4
+    .globl QuarzikFaultTrampoline
+    .def QuarzikFaultTrampoline; .scl 2; .type 32; .endef
+    .seh_proc QuarzikFaultTrampoline
+QuarzikFaultTrampoline:
+    pushq %rbp
+    .seh_pushreg %rbp
+    movq %rsp, %rbp
+    .seh_setframe %rbp, 0
+    .seh_endprologue
+    andq $-16, %rsp
+    subq $32, %rsp
+    call QuarzikThrowPendingFault
+    int3
+    .seh_endproc
+)");
+
+namespace {
+
+FaultKind FloatKind(unsigned raised)
+{
+    if (raised & InvalidFlag)
+        return FaultKind::FloatInvalid;
+    if (raised & ZeroDivideFlag)
+        return FaultKind::FloatDivideByZero;
+    if (raised & OverflowFlag)
+        return FaultKind::FloatOverflow;
+    return FaultKind::OtherFloat;
+}
+
+// The exceptions raised and not masked, of SSE and of the x87.
+unsigned RaisedSse(const CONTEXT& context)
+{
+    const unsigned mxcsr = context.MxCsr;
+    return mxcsr & ExceptionFlags & ~(mxcsr >> MxcsrMaskShift);
+}
+
+unsigned RaisedX87(const CONTEXT& context)
+{
+    return context.FltSave.StatusWord & ExceptionFlags & ~context.FltSave.ControlWord;
+}
+
+FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
+{
+    const auto* instruction = static_cast<const unsigned char*>(record.ExceptionAddress);
+    switch (record.ExceptionCode) {
+    case EXCEPTION_PRIV_INSTRUCTION:
+        return FaultKind::PrivilegedInstruction;
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+        return FaultKind::IllegalInstruction;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+        return FaultKind::FloatDivideByZero;
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_STACK_CHECK:
+        return FaultKind::FloatInvalid;
+    case EXCEPTION_FLT_OVERFLOW:
+        return FaultKind::FloatOverflow;
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+        return FaultKind::OtherFloat;
+    case FloatMultipleFaults:
+    case FloatMultipleTraps:
+        return FloatKind(RaisedSse(context) | RaisedX87(context));
+    case EXCEPTION_ACCESS_VIOLATION:
+        // A general protection fault: some systems report an instruction user mode
+        // may not run (the forbidden counter read) as an access violation. Code
+        // that could not be executed is not read.
+        if (record.NumberParameters >= 1 && record.ExceptionInformation[0] != ExecuteAccess
+            && IsPrivilegedInstruction(instruction))
+            return FaultKind::PrivilegedInstruction;
+        return FaultKind::MemoryAccess;
+    default:
+        return FaultKind::Other;
+    }
+}
+
+// An x87 exception is delivered at the next x87 instruction; the one that raised
+// it is in the saved FPU state (its 64-bit instruction pointer spans the offset,
+// selector and reserved words of the 32-bit layout).
+const unsigned char* RaisingInstruction(const EXCEPTION_RECORD& record, const CONTEXT& context)
+{
+    if (RaisedX87(context)) {
+        const XMM_SAVE_AREA32& fpu = context.FltSave;
+        const std::uint64_t pointer = std::uint64_t{fpu.ErrorOffset} | std::uint64_t{fpu.ErrorSelector} << 32
+                                      | std::uint64_t{fpu.Reserved2} << 48;
+        if (pointer)
+            return reinterpret_cast<const unsigned char*>(pointer);
+    }
+    return static_cast<const unsigned char*>(record.ExceptionAddress);
+}
+
+bool InOwnCode(const unsigned char* instruction)
+{
+    return instruction >= imageStart && instruction < imageEnd;
+}
+
+// The flags that raised the exception would raise it again at the next x87
+// instruction or under the program's settings restored after it.
+void ClearFloatingPointFlags(CONTEXT& context)
+{
+    context.FltSave.StatusWord &= WORD(~(ExceptionFlags | X87StackFault | X87ErrorSummary | X87Busy));
+    context.FltSave.MxCsr &= ~Mxcsr::Flags;
+    context.MxCsr &= ~Mxcsr::Flags;
+}
+
+void RedirectToThrow(CONTEXT& context, const char* message)
+{
+    pendingMessage = message;
+    ClearFloatingPointFlags(context);
+    context.Rsp -= sizeof(DWORD64);
+    *reinterpret_cast<DWORD64*>(context.Rsp) = context.Rip;
+    context.Rip = reinterpret_cast<DWORD64>(&QuarzikFaultTrampoline);
+}
+
+LONG CALLBACK OnException(EXCEPTION_POINTERS* exception)
+{
+    const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
+    CONTEXT& context = *exception->ContextRecord;
+    const FaultKind kind = KindOf(record, context);
+    if (kind == FaultKind::Other) // C++ exceptions among them
+        return EXCEPTION_CONTINUE_SEARCH;
+    const auto* instruction = static_cast<const unsigned char*>(record.ExceptionAddress);
+    const FaultVerdict verdict
+        = ClassifyFault({kind, InProgramCode(), InOwnCode(RaisingInstruction(record, context)),
+                         kind == FaultKind::PrivilegedInstruction && IsCounterRead(instruction)});
+    // Windows has no way to allow the counter read for a moment, so there is
+    // nothing to emulate; everything not translated is the system's to handle,
+    // and ends the process.
+    if (verdict.action != FaultAction::Translate)
+        return EXCEPTION_CONTINUE_SEARCH;
+    RedirectToThrow(context, verdict.message);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+void FindOwnImage()
+{
+    const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    imageStart = base;
+    imageEnd = base + headers->OptionalHeader.SizeOfImage;
+}
+
+// 64-bit Windows may swallow an exception that leaves a window procedure called
+// back from the kernel; a crash must stay a crash.
+void KeepCallbackExceptions()
+{
+    using GetPolicy = BOOL(WINAPI*)(LPDWORD);
+    using SetPolicy = BOOL(WINAPI*)(DWORD);
+    constexpr DWORD CallbackFilterEnabled = 0x1; // PROCESS_CALLBACK_FILTER_ENABLED
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto get = reinterpret_cast<GetPolicy>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "GetProcessUserModeExceptionPolicy")));
+    const auto set = reinterpret_cast<SetPolicy>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetProcessUserModeExceptionPolicy")));
+    DWORD flags = 0;
+    if (get && set && get(&flags))
+        set(flags & ~CallbackFilterEnabled);
+}
+
+} // namespace
+
+void InstallFaultTranslation()
+{
+    static const bool installed = [] {
+        FindOwnImage();
+        KeepCallbackExceptions();
+        return AddVectoredExceptionHandler(1, OnException) != nullptr;
+    }();
+    (void)installed;
+}
+
+// The handler leaves nothing blocked behind on Windows.
+void RecoverFromFault()
+{
+}
