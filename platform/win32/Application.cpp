@@ -181,6 +181,9 @@ Application::Application()
 {
     theApplication = this;
     InstallFaultTranslation();
+    // The form scales itself to the screen's density, so the system must tell it the
+    // real one rather than stretch a 96-dpi picture of the window.
+    SetProcessDPIAware();
     title_ = ApplicationTitle(Narrow(ExecutableName()));
     native_->window = CreateApplicationWindow(title_);
     ReadDecimalSeparator();
