@@ -17,7 +17,7 @@ struct TForm::Native {
     HFONT windowFont = nullptr;
     std::vector<HFONT> controlFonts; // made for the controls, deleted with the form
     int density = DesignDensity;
-    int lineHeight = 0; // of the window font, when it calls for scaling
+    int lineHeight = 0; // of the window font, as the designed face would have it
     bool rescale = false;
 
     struct DrawnLabel {

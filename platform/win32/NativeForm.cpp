@@ -385,7 +385,11 @@ TForm::TForm(const WindowLook& look, int density)
         look.font, designDensity ? look.font.height : ScaledWindowFontHeight(look.font.height, density),
         DEFAULT_CHARSET);
     native.density = density;
-    native.lineHeight = LineHeight(native.windowFont);
+    // Where the designed face is missing, a stand-in's lines may be shorter or taller
+    // at every size; only the change the density makes counts.
+    const HFONT designSize = MakeFont(look.font, look.font.height, DEFAULT_CHARSET);
+    native.lineHeight = DesignFaceLineHeight(LineHeight(native.windowFont), LineHeight(designSize), look.fontLineHeight);
+    DeleteObject(designSize);
     native.rescale = !designDensity && native.lineHeight != look.fontLineHeight;
 
     // Owned by the application's window: no taskbar entry of its own, and hidden
