@@ -2,7 +2,7 @@
 """Quarzik on a real X server with a window manager: each scenario starts the built
 program on its own screen, drives it with real input and checks what it shows.
 
-    scenarios.py PROGRAM SCENARIO [--forbid-counter LIBRARY]
+    scenarios.py PROGRAM SCENARIO [--forbid-counter LIBRARY] [--counter-ban-probe PROBE]
         runs one scenario: exit code 0 passed, 1 failed, 77 skipped
     scenarios.py --list
         the scenario names, one a line
@@ -11,6 +11,7 @@ program on its own screen, drives it with real input and checks what it shows.
 import argparse
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -21,17 +22,46 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session, Skip,
+    APPLICATION_TITLE, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session, Skip,
     run_in_private_bus, wait_for)
 
 RATE = r"\d+ MHz"
 TICKS = r"[0-9a-f]{16}"
 SKIPPED = 77
+# Far beyond the nesting a stack of queued clicks could hold before the program
+# bounded it: it ran out near 2,150 levels.
+FLOOD_CLICKS = 3000
+# A flood used to crash the program within a second of reaching it.
+FLOOD_WATCH_SECONDS = 5.0
+# What the window manager lets the user do with a window (_NET_WM_ALLOWED_ACTIONS).
+CLOSE_ACTION = "_NET_WM_ACTION_CLOSE"
+MINIMIZE_ACTION = "_NET_WM_ACTION_MINIMIZE"
+MAXIMIZE_ACTIONS = {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}
+# What a window asks of the window manager (_MOTIF_WM_HINTS: flags, functions,
+# decorations): a message box asks for no minimise or maximise, as function or button.
+MWM_HINTS_FUNCTIONS = 0x1
+MWM_HINTS_DECORATIONS = 0x2
+MWM_FUNC_ALL = 0x1
+MWM_FUNC_MINIMIZE = 0x8
+MWM_FUNC_MAXIMIZE = 0x10
+MWM_DECOR_ALL = 0x1
+MWM_DECOR_MINIMIZE = 0x20
+MWM_DECOR_MAXIMIZE = 0x40
 
 
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def asan_options(*extra):
+    """ASAN_OPTIONS for a sanitized build, the caller's own settings kept."""
+    return ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), *extra]))
+
+
+def without_window_manager(scenario):
+    scenario.window_manager = False
+    return scenario
 
 
 def started(session, args, **env):
@@ -134,11 +164,10 @@ def process_time(session, args):
 
 
 def process_time_decimal_comma(session, args):
-    """... and with the user's decimal comma under a German locale."""
-    available = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower().split()
-    if not {"de_de.utf8", "de_de.utf-8"} & set(available):
-        raise Skip("the locale de_DE.UTF-8 is not generated (scripts/test generates it)")
-    _process_time(session, args, "de_DE.UTF-8", ",")
+    """... and with the user's decimal comma under an Austrian locale. The toolkit
+    knows the locale's conventions itself; the C library need not have it generated,
+    and on most machines it has not."""
+    _process_time(session, args, "de_AT.UTF-8", ",")
 
 
 def _dismiss_error_box(program, message, cause):
@@ -160,14 +189,56 @@ def _dismiss_error_box(program, message, cause):
     check(program.running(), "the program ended when its error box was dismissed")
 
 
+def _start_counter_forbidden(session, args, program_path):
+    """Starts program_path with the counter forbidden from before main, where this
+    machine faults a forbidden read at all."""
+    check(args.forbid_counter and args.counter_ban_probe,
+          "run with --forbid-counter LIBRARY --counter-ban-probe PROBE for this scenario")
+    probe = subprocess.run([args.counter_ban_probe], capture_output=True, text=True, timeout=DEFAULT_TIMEOUT)
+    if probe.returncode == 1:
+        raise Skip(probe.stdout.strip())
+    check(probe.returncode == 0, f"{args.counter_ban_probe} ended with {probe.returncode}: {probe.stderr.strip()}")
+    # An AddressSanitizer build wants its runtime first among the libraries.
+    return session.start_program([program_path], LD_PRELOAD=args.forbid_counter,
+                                 ASAN_OPTIONS=asan_options("verify_asan_link_order=0"))
+
+
+def _allowed_actions(session, window, what):
+    shown = wait_for(f"_NET_WM_ALLOWED_ACTIONS on {what}",
+                     lambda: session.xprop(window, "_NET_WM_ALLOWED_ACTIONS", r"= (.+)"))
+    return {action.strip() for action in shown.split(",")}
+
+
+def _check_title_bar_boxes(program, box):
+    """The error box asks for a close box alone and cannot be maximised; the main
+    window, as the contrast, can be minimised and maximised. openbox offers to
+    minimise every dialog whatever it asks (it lets no Motif hint take a button
+    away), so for the minimise box the box's own request is what can be checked."""
+    session = program.session
+    hints = wait_for("_MOTIF_WM_HINTS on the error box",
+                     lambda: session.xprop(box, "_MOTIF_WM_HINTS", r"= ((?:0x[0-9a-f]+, ){2}0x[0-9a-f]+)"))
+    flags, functions, decorations = (int(value, 16) for value in hints.split(", "))
+    asks_for_function = not flags & MWM_HINTS_FUNCTIONS or functions & (MWM_FUNC_ALL | MWM_FUNC_MINIMIZE
+                                                                         | MWM_FUNC_MAXIMIZE)
+    asks_for_button = not flags & MWM_HINTS_DECORATIONS or decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE
+                                                                          | MWM_DECOR_MAXIMIZE)
+    check(not asks_for_function and not asks_for_button,
+          f"the error box's _MOTIF_WM_HINTS ({hints}) ask for minimising or maximising")
+    offered = _allowed_actions(session, box, "the error box")
+    check(CLOSE_ACTION in offered and not offered & MAXIMIZE_ACTIONS,
+          f"the error box offers {sorted(offered)}; wanted {CLOSE_ACTION} and none of {sorted(MAXIMIZE_ACTIONS)}")
+    offered = _allowed_actions(session, program.window(), "the main window")
+    check({MINIMIZE_ACTION, *MAXIMIZE_ACTIONS} <= offered,
+          f"the main window offers {sorted(offered)}, without minimising and maximising")
+
+
 def counter_forbidden(session, args):
     """With the counter forbidden, the first measurement and each later read show
-    "Privileged instruction." in an error box, and the program carries on."""
-    check(args.forbid_counter, "run with --forbid-counter LIBRARY for this scenario")
-    # An AddressSanitizer build wants its runtime first among the libraries.
-    asan_options = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    program = session.start_program([args.program], LD_PRELOAD=args.forbid_counter, ASAN_OPTIONS=asan_options)
+    "Privileged instruction." in an error box with only a close box, and the program
+    carries on."""
+    program = _start_counter_forbidden(session, args, args.program)
     message = "Privileged instruction."
+    _check_title_bar_boxes(program, program.wait_window(APPLICATION_TITLE))
     _dismiss_error_box(program, message, "the start")
     for button in ("CPU ticks", "reset"):
         program.click(button)
@@ -179,18 +250,101 @@ def counter_forbidden(session, args):
     close_with_alt_f4(program)
 
 
+def _title_properties(session, window):
+    """The window's title properties that are set, by name (xprop shows an empty
+    string as nothing at all, a string otherwise in quotes)."""
+    shown = session.x(["xprop", "-id", str(window), "WM_NAME", "_NET_WM_NAME", "_NET_WM_VISIBLE_NAME"]).stdout
+    return {name: value.strip('"') for name, value in
+            re.findall(r'^(\w+)\([A-Z0-9_]+\) = ?(.*)$', shown, re.MULTILINE)}
+
+
+def error_box_empty_title(session, args):
+    """An executable named ".hidden" has an empty application title, and its error
+    box has an empty title bar, not a name of the toolkit's choosing."""
+    hidden = os.path.join(session.workdir, ".hidden")
+    shutil.copy2(args.program, hidden)
+    program = _start_counter_forbidden(session, args, hidden)
+
+    def other_window():
+        windows = program.top_level_windows()
+        main = program.find_windows(MAIN_CAPTION)
+        return [window for window in windows if window not in main]
+
+    boxes = wait_for("a visible window of the program other than its main window", other_window)
+    check(len(boxes) == 1, f"the program shows {len(boxes)} windows besides its main window, wanted its error box")
+    titles = _title_properties(session, boxes[0])
+    check({"WM_NAME", "_NET_WM_NAME"} <= titles.keys() and not any(titles.values()),
+          f"the error box's title properties are {titles}, wanted WM_NAME and _NET_WM_NAME, all empty")
+    program.accessible("Privileged instruction.")
+    program.wait_active(boxes[0])
+    program.key("Return")
+    program.wait_window_gone(boxes[0])
+    check(program.running(), "the program ended when its error box was dismissed")
+
+
+def _catches(pid, sig):
+    with open(f"/proc/{pid}/status") as status:
+        caught = int(re.search(r"^SigCgt:\s*([0-9a-f]+)$", status.read(), re.MULTILINE).group(1), 16)
+    return bool(caught >> (sig - 1) & 1)
+
+
+def _signal_right_after_start(session, args, sig):
+    """sig 50 ms after exec, while the toolkit starts. Before the program's own code
+    runs nothing can catch it, and on a busy machine the loader alone may take that
+    long: then the signal goes as soon as the program catches it. That the program
+    catches it before the toolkit opens any connection is read from a trace, not
+    left to timing."""
+    log = os.path.join(session.workdir, f"signals{len(session.programs)}.log")
+    tracer = session.start_program(["strace", "-f", "-qq", "-e", "trace=rt_sigaction,socket", "-o", log,
+                                    args.program], ASAN_OPTIONS=asan_options("detect_leaks=0"))
+    time.sleep(0.05)
+
+    def catching():
+        if not tracer.running():
+            raise Failure(f"the program ended ({tracer.process.returncode}) before it caught {sig.name}")
+        with open(f"/proc/{tracer.process.pid}/task/{tracer.process.pid}/children") as children:
+            pid = int(children.read().split()[0])
+        return pid if _catches(pid, sig) else None
+
+    os.kill(wait_for(f"the program to catch {sig.name}", catching, interval=0.001), sig)
+    code = tracer.wait_exit()
+    with open(log) as trace:
+        handler_or_socket = rf"^\d+\s+(socket|rt_sigaction\({sig.name}, \{{sa_handler=0x)"
+        calls = [match.group(1) for match in re.finditer(handler_or_socket, trace.read(), re.MULTILINE)]
+    check(calls and calls[0] != "socket",
+          f"the program opened a connection before it caught {sig.name}: a {sig.name} while the toolkit starts "
+          f"would end it by default")
+    return code
+
+
 def orderly_end(session, args):
-    """Closing through the window manager, SIGTERM and SIGINT each end the program with 0."""
+    """Closing through the window manager, SIGTERM, SIGINT and SIGHUP each end the
+    program with 0, and so does SIGTERM arriving while the program still starts."""
+    def once_up(end):
+        def ending(session, args):
+            program = started(session, args)
+            end(program)
+            return program.wait_exit()
+        return ending
+
     endings = {
-        "alt+F4": close_with_alt_f4,
-        "SIGTERM": lambda program: program.signal(signal.SIGTERM),
-        "SIGINT": lambda program: program.signal(signal.SIGINT),
+        "alt+F4": once_up(close_with_alt_f4),
+        "SIGTERM": once_up(lambda program: program.signal(signal.SIGTERM)),
+        "SIGINT": once_up(lambda program: program.signal(signal.SIGINT)),
+        "SIGHUP": once_up(lambda program: program.signal(signal.SIGHUP)),
+        "SIGTERM 50 ms after exec": lambda session, args: _signal_right_after_start(session, args, signal.SIGTERM),
     }
+    # Every way is tried, so that one failing does not hide another.
+    wrong = []
     for how, end in endings.items():
-        program = started(session, args)
-        end(program)
-        code = program.wait_exit()
-        check(code == 0, f"ending by {how} gave exit code {code}")
+        try:
+            code = end(session, args)
+        except Failure as failure:
+            wrong.append(f"ending by {how}: {failure}")
+            continue
+        if code != 0:
+            wrong.append(f"ending by {how} gave exit code {code}")
+    check(not wrong, "; ".join(wrong))
 
 
 def accessibility(session, args):
@@ -245,6 +399,65 @@ def no_writes_no_network(session, args):
     check(not result.findings, "the program did what it should not:\n  " + "\n  ".join(result.findings))
 
 
+def no_runtime_directory(session, args):
+    """Without XDG_RUNTIME_DIR the program creates no runtime directory of its own and
+    says nothing about it: it uses one the user already has, private as it must be."""
+    home = os.path.join(session.workdir, "home")
+    os.mkdir(home, 0o700)
+    system_kept = f"/run/user/{os.geteuid()}"
+    log = os.path.join(session.workdir, "strace.log")
+    # fontconfig may refresh its cache, where the audit allows it, not in the new home.
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    program = session.start_program(["strace", "-f", "-qq", "-s", "256", "-e", "trace=%file", "-o", log,
+                                     args.program],
+                                    XDG_RUNTIME_DIR=None, HOME=home, XDG_CACHE_HOME=cache,
+                                    ASAN_OPTIONS=asan_options("detect_leaks=0"))
+    program.window()
+    program.wait_readout(UPPER_READOUT, RATE)
+    close_with_alt_f4(program)
+    warnings = [line for line in program.log().splitlines() if "QStandardPaths" in line]
+    check(not warnings, "the program warned about its runtime directory:\n  " + "\n  ".join(warnings))
+    with open(log) as trace:
+        result = straceaudit.audit(trace, args.program, session.display, "", os.environ["XDG_RUNTIME_DIR"],
+                                   existing_dirs=(home, system_kept))
+    check(result.execs == 1, f"the trace shows {result.execs} program starts; is it a trace of the program?")
+    check(not result.findings, "the program wrote to the file system:\n  " + "\n  ".join(result.findings))
+
+
+def reset_flood(session, args):
+    """Thousands of clicks on "reset", queued while it measures, neither crash the
+    program nor take its window away."""
+    program = started(session, args)
+    window = program.window()
+    program.wait_active(window)
+    x, y = program.control_center("reset")
+    try:
+        sending = time.monotonic()
+        session.x(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(FLOOD_CLICKS), "--delay", "1",
+                   "1"], timeout=10 * DEFAULT_TIMEOUT)
+        print(f"{FLOOD_CLICKS} clicks sent in {time.monotonic() - sending:.1f} s")
+        watch_until = time.monotonic() + FLOOD_WATCH_SECONDS
+        while time.monotonic() < watch_until:
+            check(program.running(), f"the program ended ({program.process.returncode}) under a flood of "
+                                     f"{FLOOD_CLICKS} clicks on 'reset'")
+            time.sleep(0.1)
+        check(session.window_viewable(window), "the main window went away under the flood")
+    finally:
+        # Working through the flood would take it half a second a click.
+        program.kill()
+
+
+@without_window_manager
+def alt_f4_without_window_manager(session, args):
+    """With no window manager to take it, Alt+F4 on the focused window closes it, and
+    the program ends with 0."""
+    program = started(session, args)
+    session.focus(program.window())
+    program.key("alt+F4")
+    code = program.wait_exit()
+    check(code == 0, f"Alt+F4 without a window manager ended the program with {code}")
+
+
 SCENARIOS = {
     "window_placement": window_placement,
     "cpu_ticks_by_mouse": cpu_ticks_by_mouse,
@@ -253,9 +466,13 @@ SCENARIOS = {
     "process_time": process_time,
     "process_time_decimal_comma": process_time_decimal_comma,
     "counter_forbidden": counter_forbidden,
+    "error_box_empty_title": error_box_empty_title,
     "orderly_end": orderly_end,
     "accessibility": accessibility,
     "no_writes_no_network": no_writes_no_network,
+    "no_runtime_directory": no_runtime_directory,
+    "reset_flood": reset_flood,
+    "alt_f4_without_window_manager": alt_f4_without_window_manager,
 }
 
 
@@ -264,19 +481,22 @@ def parse(argv):
     parser.add_argument("program")
     parser.add_argument("scenario", choices=SCENARIOS)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
+    parser.add_argument("--counter-ban-probe", metavar="PROBE")
     args = parser.parse_args(argv)
     args.program = os.path.abspath(args.program)
-    if args.forbid_counter:
-        args.forbid_counter = os.path.abspath(args.forbid_counter)
+    for option in ("forbid_counter", "counter_ban_probe"):
+        if getattr(args, option):
+            setattr(args, option, os.path.abspath(getattr(args, option)))
     return args
 
 
 def inner_main(argv, workdir):
     args = parse(argv[1:])
     started_at = time.monotonic()
-    with Session(workdir) as session:
+    scenario = SCENARIOS[args.scenario]
+    with Session(workdir, window_manager=getattr(scenario, "window_manager", True)) as session:
         try:
-            SCENARIOS[args.scenario](session, args)
+            scenario(session, args)
         except Skip as skip:
             print(f"SKIP {args.scenario}: {skip}")
             return SKIPPED

@@ -39,7 +39,7 @@ def bus_sockets(address):
 
 
 class Audit:
-    def __init__(self, program_path, display, bus_address, runtime_dir):
+    def __init__(self, program_path, display, bus_address, runtime_dir, existing_dirs=()):
         self.program_path = os.path.realpath(program_path)
         number = display.lstrip(":").split(".")[0]
         x_socket = f"/tmp/.X11-unix/X{number}"
@@ -48,8 +48,10 @@ class Audit:
         # The accessibility bus lives in the private runtime directory.
         self.accessibility_prefix = os.path.join(runtime_dir, "at-spi") + "/"
         # The toolkit makes sure the runtime directory exists by trying to create it;
-        # it exists (the session made it, private), so nothing is written.
-        self.runtime_dir_check = re.compile(r'mkdir\("' + re.escape(runtime_dir) + r'/?", 0700\) = -1 EEXIST')
+        # it exists (the session made it, private), so nothing is written. Where the
+        # program chose the directory itself, it is one of existing_dirs.
+        dirs = "|".join(re.escape(d.rstrip("/")) for d in (runtime_dir, *existing_dirs))
+        self.runtime_dir_check = re.compile(r'mkdir\("(?:' + dirs + r')/?", 0700\) = -1 EEXIST')
         home = os.path.expanduser("~")
         cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(home, ".cache")
         # fontconfig refreshes its cache of the installed fonts when it is stale.
@@ -94,8 +96,8 @@ class Audit:
             self.findings.append(line)
 
 
-def audit(lines, program_path, display, bus_address, runtime_dir):
-    result = Audit(program_path, display, bus_address, runtime_dir)
+def audit(lines, program_path, display, bus_address, runtime_dir, existing_dirs=()):
+    result = Audit(program_path, display, bus_address, runtime_dir, existing_dirs)
     for line in lines:
         result.read(line.rstrip("\n"))
     return result

@@ -1,7 +1,8 @@
 """Runs the built Quarzik on a private X server and drives it like a user would.
 
 A Session owns everything it starts: an Xvfb on a display number the server picks
-itself, openbox as the window manager, and the program. It runs inside a private
+itself, openbox as the window manager (unless a scenario does without one), and the
+program. It runs inside a private
 D-Bus session (dbus-run-session) so that the accessibility bus, through which the
 read-outs are read, belongs to this session alone. Input is real X input (XTest,
 through xdotool); window facts come from xwininfo, xprop and xdotool.
@@ -120,6 +121,13 @@ class Program:
     def signal(self, sig):
         self.process.send_signal(sig)
 
+    def kill(self):
+        """Ends the program at once, with whatever it started; a program busy with
+        queued work would take its time over an orderly end."""
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait(DEFAULT_TIMEOUT)
+
     @property
     def pid(self):
         """The program's own process id, from its window (the started process may be a
@@ -127,6 +135,14 @@ class Program:
         return int(self.session.xprop(self.window(), "_NET_WM_PID", r"= (\d+)"))
 
     # --- windows -------------------------------------------------------------
+
+    def top_level_windows(self):
+        """The program's visible windows that the window manager manages, whatever their
+        titles (a native child window carries the program's pid as well)."""
+        result = self.session.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                                check=False)
+        managed = self.session.client_list()
+        return [window for window in map(int, result.stdout.split()) if window in managed]
 
     def find_windows(self, caption):
         result = self.session.x(["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(caption)}$"],
@@ -245,10 +261,12 @@ class Program:
 
 
 class Session:
-    """One private X screen with a window manager, and the programs started on it."""
+    """One private X screen, with a window manager unless told otherwise, and the
+    programs started on it."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, window_manager=True):
         self.workdir = workdir
+        self.window_manager = window_manager
         self.display = None
         self._xvfb = None
         self._wm = None
@@ -278,6 +296,8 @@ class Session:
 
     def _start_x(self):
         self._start_xvfb()
+        if not self.window_manager:
+            return
         # A configuration of the user's own would make the frame differ; the
         # system default is the one the window's placement is checked against.
         wm_env = self.env(XDG_CONFIG_HOME=os.path.join(self.workdir, "config"),
@@ -329,8 +349,8 @@ class Session:
         env.update(extra)
         return env
 
-    def x(self, args, check=True):
-        return run(args, env=self.env(), check=check)
+    def x(self, args, check=True, timeout=DEFAULT_TIMEOUT):
+        return run(args, env=self.env(), check=check, timeout=timeout)
 
     def xprop(self, window, prop, pattern, groups=False):
         target = ["-root"] if window == "root" else ["-id", str(window)]
@@ -339,6 +359,14 @@ class Session:
         if not match:
             return None
         return match.groups() if groups else match.group(1)
+
+    def focus(self, window):
+        """Gives window the input focus directly, as no window manager is there to do it."""
+        self.x(["xdotool", "windowfocus", "--sync", str(window)])
+
+    def client_list(self):
+        value = self.xprop("root", "_NET_CLIENT_LIST", r"window id # (.+)")
+        return {int(window, 16) for window in value.split(", ")} if value else set()
 
     def active_window(self):
         value = self.xprop("root", "_NET_ACTIVE_WINDOW", r"window id # (0x[0-9a-f]+)")
