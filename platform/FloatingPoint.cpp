@@ -61,5 +61,9 @@ void FpuScope::RaisePending()
 
 void FpuScope::ResetProgramSettings()
 {
+    // An x87 fault leaves the operands of the faulting instruction on the register
+    // stack, which unwinding does not pop; eight faults later every push would
+    // overflow it. The compiled code expects it empty outside an expression.
+    asm volatile("fninit");
     LoadFpuState(ProgramFpuState);
 }

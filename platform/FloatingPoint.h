@@ -71,7 +71,8 @@ public:
     // An x87 exception is delivered at the next x87 instruction; this makes it
     // happen here, inside the program's code, rather than after the scope ends.
     static void RaisePending();
-    // After a fault: the program's settings again, flags cleared.
+    // After a fault: the program's settings again, flags cleared, the x87's
+    // register stack empty.
     static void ResetProgramSettings();
 
 private:

@@ -5,14 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <stdexcept>
 
 namespace {
 
 volatile double zero = 0.0;
-volatile double minusOne = -1.0;
 volatile double huge = 1e308;
 volatile long double zeroExtended = 0.0L;
 
@@ -37,7 +35,8 @@ TEST_F(FaultTranslation, FaultsInHandlersBecomeErrorsAndTheProgramGoesOn)
         {"SSE division by zero", [] { volatile double r = 1.0 / zero; (void)r; }, "Floating point division by zero"},
         {"x87 division by zero", [] { volatile long double r = 1.0L / zeroExtended; (void)r; },
          "Floating point division by zero"},
-        {"invalid operation", [] { volatile double r = std::sqrt(minusOne); (void)r; },
+        {"invalid operation", [] { volatile double r = zero / zero; (void)r; }, "Invalid floating point operation"},
+        {"x87 invalid operation", [] { volatile long double r = zeroExtended / zeroExtended; (void)r; },
          "Invalid floating point operation"},
         {"overflow", [] { volatile double r = huge * 10.0; (void)r; }, "Floating point overflow"},
         {"process time before any calibration", [] { ProcessTimeText(1000.0, zero, "."); },
@@ -54,6 +53,21 @@ TEST_F(FaultTranslation, FaultsInHandlersBecomeErrorsAndTheProgramGoesOn)
             EXPECT_EQ(CurrentFpuState().mxcsr & ~Mxcsr::Flags, outside.mxcsr & ~Mxcsr::Flags) << c.name;
         }
     }
+}
+
+TEST_F(FaultTranslation, X87FaultsLeaveNothingBehindOnItsRegisterStack)
+{
+    // More faults than the x87 has registers: each leaves the faulting operation's
+    // operands behind unless they are cleared.
+    for (int fault = 0; fault < 12; ++fault)
+        RunHandlerCode([] { volatile long double r = 1.0L / zeroExtended; (void)r; });
+    long double sum = 0;
+    const auto error = RunHandlerCode([&] {
+        volatile long double one = 1.0L;
+        sum = one + one;
+    });
+    EXPECT_FALSE(error.has_value()) << *error;
+    EXPECT_EQ(sum, 2.0L);
 }
 
 TEST_F(FaultTranslation, HandlersRunWithTheProgramsSettingsAndThePlatformWithItsOwn)
