@@ -39,3 +39,7 @@ add_test(NAME window_tests_decimal_comma COMMAND window_tests --gtest_filter=Dec
 set_tests_properties(window_tests_decimal_comma PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8"
     FAIL_REGULAR_EXPRESSION "SKIPPED")
+
+# The Linux build's clock rate, for the Windows build's scenarios in the same run.
+add_executable(clock_rate_reference ${linux}/ClockRateReference.cpp)
+target_link_libraries(clock_rate_reference PRIVATE measure platform)

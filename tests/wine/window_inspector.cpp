@@ -1,17 +1,25 @@
 // Reads the windows of another program under Wine, where no accessibility bus exists:
 // the test harness runs it beside the program under test and parses what it writes.
-// It only looks; all input goes through the X server, from the harness.
+// It looks, and on request spoils one page of the program's memory to cause a real
+// access violation there; all input goes through the X server, from the harness.
 //
 //     window_inspector OUTPUT windows            every visible top-level window
 //     window_inspector OUTPUT window CAPTION [CLASS]
 //                                                that window in detail, with its controls
+//     window_inspector OUTPUT closebox CAPTION   where to click to close that window
+//     window_inspector OUTPUT protect CAPTION RVA    makes the data at RVA (hex) in the
+//                                                image of that window's program read-only
 //
 // One fact per line, "kind key=value ...", with any text last as text=...; rectangles
 // are left,top,width,height. Exit code 0, or 2 when no such window is there.
 #include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -77,11 +85,7 @@ const char* IconAt(const RECT& screenRect)
         LPCWSTR id;
     };
     static const Candidate candidates[] = {
-        {"stop", MAKEINTRESOURCEW(32513)},        // IDI_HAND
-        {"question", MAKEINTRESOURCEW(32514)},    // IDI_QUESTION
-        {"warning", MAKEINTRESOURCEW(32515)},     // IDI_EXCLAMATION
-        {"information", MAKEINTRESOURCEW(32516)}  // IDI_ASTERISK
-    };
+        {"stop", IDI_HAND}, {"question", IDI_QUESTION}, {"warning", IDI_EXCLAMATION}, {"information", IDI_ASTERISK}};
     HDC screen = GetDC(nullptr);
     HDC shown = CreateCompatibleDC(screen);
     HDC drawn = CreateCompatibleDC(screen);
@@ -166,6 +170,31 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM list)
     return TRUE;
 }
 
+// The middle of the close box in the title bar, found by asking the window what lies
+// under each point of its top-right corner; -1,-1 when it has none.
+POINT CloseBoxCentre(HWND window)
+{
+    constexpr int SearchWidth = 64;
+    constexpr int SearchHeight = 40;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    RECT found = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    for (LONG y = rect.top; y < rect.top + SearchHeight; ++y) {
+        for (LONG x = rect.right - SearchWidth; x < rect.right; ++x) {
+            DWORD_PTR hit = 0;
+            if (!SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, AnswerTimeoutMs,
+                                     &hit))
+                return {-1, -1};
+            if (hit == HTCLOSE)
+                found = {std::min(found.left, x), std::min(found.top, y), std::max(found.right, x),
+                         std::max(found.bottom, y)};
+        }
+    }
+    if (found.left > found.right)
+        return {-1, -1};
+    return {(found.left + found.right) / 2, (found.top + found.bottom) / 2};
+}
+
 void PrintDetail(FILE* out, HWND window)
 {
     PrintTopLevel(out, window);
@@ -182,6 +211,29 @@ void PrintDetail(FILE* out, HWND window)
                  static_cast<void*>(thread.hwndActive), static_cast<void*>(GetForegroundWindow()));
     ChildList list = {out, window};
     EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(&list));
+}
+
+// A fault that no part of the program asked for: its own data turned read-only from
+// outside, so that the next store there is a genuine access violation.
+int Protect(FILE* out, HWND window, const wchar_t* rvaText)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE,
+                                 processId);
+    HMODULE image = nullptr;
+    DWORD needed = 0;
+    if (!process || !EnumProcessModules(process, &image, sizeof(image), &needed)) {
+        std::fprintf(out, "error no access to process %lu: %lu\n", processId, GetLastError());
+        return 1;
+    }
+    char* const address = reinterpret_cast<char*>(image) + std::wcstoull(rvaText, nullptr, 16);
+    DWORD old = 0;
+    const BOOL done = VirtualProtectEx(process, address, sizeof(double), PAGE_READONLY, &old);
+    std::fprintf(out, "protect at=%p done=%d error=%lu\n", static_cast<void*>(address), done ? 1 : 0,
+                 done ? 0 : GetLastError());
+    CloseHandle(process);
+    return done ? 0 : 1;
 }
 
 }  // namespace
@@ -202,6 +254,16 @@ int wmain(int argc, wchar_t** argv)
             PrintDetail(out, window);
         else
             code = NotFound;
+    } else if (lstrcmpW(argv[2], L"closebox") == 0 && argc == 4) {
+        HWND window = FindWindowW(nullptr, argv[3]);
+        const POINT centre = window ? CloseBoxCentre(window) : POINT{-1, -1};
+        if (centre.x >= 0)
+            std::fprintf(out, "closebox at=%ld,%ld\n", centre.x, centre.y);
+        else
+            code = NotFound;
+    } else if (lstrcmpW(argv[2], L"protect") == 0 && argc == 5) {
+        HWND window = FindWindowW(nullptr, argv[3]);
+        code = window ? Protect(out, window, argv[4]) : NotFound;
     } else {
         code = 1;
     }

@@ -1,0 +1,12 @@
+// The window tests' entry on Windows: one application object for the whole run, as in
+// the program, so that each test can show a main window of its own.
+#include "Application.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    Application application;
+    return RUN_ALL_TESTS();
+}

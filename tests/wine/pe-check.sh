@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks what the Windows executable promises the system: a window program (no
+# console), loaded at a random address from the whole 64-bit range, data never
+# executed, and nothing imported but the system's own DLLs.
+#     pe-check.sh OBJDUMP EXE
+set -euo pipefail
+objdump="$1"
+exe="$2"
+headers="$("$objdump" -p "$exe")"
+status=0
+for wanted in "(Windows GUI)" HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+    if ! grep -qF "$wanted" <<<"$headers"; then
+        echo "FAIL: $exe lacks $wanted"
+        status=1
+    fi
+done
+# What every Windows since 10 has in System32; anything else would have to ship beside it.
+system_dlls='^(ADVAPI32|GDI32|KERNEL32|msvcrt|USER32)\.dll$'
+while read -r dll; do
+    if ! grep -qiE "$system_dlls" <<<"$dll"; then
+        echo "FAIL: $exe imports $dll, which is not a system DLL"
+        status=1
+    fi
+done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+[ $status -eq 0 ] && echo "PASS: $(grep -c 'DLL Name' <<<"$headers") system DLLs imported; GUI, ASLR (high entropy), DEP"
+exit $status

@@ -1,0 +1,413 @@
+#!/usr/bin/python3
+"""The Windows build of Quarzik in Wine, on a real X server with a window manager:
+each scenario starts quarzik.exe in a Wine prefix and on a screen of its own, drives
+it with real input and checks what it shows.
+
+    scenarios.py SCENARIO --program EXE --prefix TEMPLATE --inspector EXE
+                 [--forbid-counter LIBRARY]
+        runs one scenario: exit code 0 passed, 1 failed, 77 skipped
+    scenarios.py --list
+        the scenario names, one a line
+
+QUARZIK_REFERENCE_MHZ, when set, is the clock rate the Linux build measured in the
+same run; the Windows build must show the same whole number of MHz.
+"""
+
+import argparse
+import ctypes
+import mmap
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from winesession import (  # noqa: E402
+    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, WineSession)
+
+RATE = r"(\d+) MHz"
+TICKS = r"[0-9a-f]{16}"
+SKIPPED = 77
+DESIGNED_FRAME = (710, 131, 316, 203)
+MESSAGE_BOX_CLASS = "#32770"
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def started(session, args, **env):
+    """The program started, with its first measurement on screen."""
+    program = session.start_wine_program(args.program, **env)
+    program.wait_readout("StaticText2", RATE)
+    return program
+
+
+def close_by_window_manager(program):
+    program.wait_active()
+    program.key("alt+F4")
+    code = program.wait_exit()
+    check(code == 0, f"closing through the window manager ended the program with {code}")
+
+
+# --- scenarios ------------------------------------------------------------------
+
+def window_and_controls(session, args):
+    """The window found by its caption has its designed outer frame, on the X screen
+    too, and the five native controls at their places, read-outs empty at first."""
+    program = session.start_wine_program(args.program)
+    shot = program.main_window()
+    check(shot.rect == DESIGNED_FRAME, f"the window's outer frame is {shot.rect}, wanted {DESIGNED_FRAME}")
+    x_frame = session.frame_of(program.x_window())
+    check(x_frame == DESIGNED_FRAME, f"on the X screen the window is at {x_frame}, wanted {DESIGNED_FRAME}")
+    for name in CONTROLS:
+        control = shot.control(name)
+        wanted = ("Button", CAPTIONS[name]) if name in CAPTIONS else ("Static", None)
+        check(control["class"].lower() == wanted[0].lower(),
+              f"{name} is a {control['class']!r} control, wanted {wanted[0]!r}")
+        if wanted[1] is not None:
+            check(control["text"] == wanted[1], f"{name} reads {control['text']!r}, wanted {wanted[1]!r}")
+    check(shot.readout("StaticText1") == "", "the lower read-out is not empty at start")
+    program.wait_readout("StaticText2", RATE)
+    check(program.main_window().readout("StaticText1") == "", "the first measurement wrote the lower read-out")
+    check(program.main_window().rect == DESIGNED_FRAME, "the window moved during the first measurement")
+
+
+def enter_right_after_start(session, args):
+    """Enter pressed as soon as the window is active reaches the focused "CPU ticks"."""
+    program = session.start_wine_program(args.program)
+    program.wait_active()
+    program.key("Return")
+    program.wait_readout("StaticText1", TICKS)
+    program.wait_readout("StaticText2", RATE)
+
+
+def cpu_ticks_twice(session, args):
+    """Two clicks on "CPU ticks" show two different counter values."""
+    program = started(session, args)
+    program.click("Button1")
+    first = program.wait_readout("StaticText1", TICKS).group(0)
+    program.click("Button1")
+    program.wait_readout("StaticText1", TICKS, differs_from=first)
+
+
+# Each key from where the previous one left the focus, starting on Button1.
+KEYBOARD_STEPS = [
+    ("Tab", "Button2"), ("Tab", "Button3"), ("Tab", "Button1"),
+    ("shift+Tab", "Button3"), ("shift+Tab", "Button2"), ("shift+Tab", "Button1"),
+    ("Right", "StaticText1"), ("Down", "Button2"), ("Right", "StaticText2"), ("Down", "Button3"),
+    ("Right", "Button1"), ("Left", "Button3"), ("Up", "StaticText2"), ("Left", "Button2"),
+    ("Up", "StaticText1"), ("Left", "Button1"),
+    ("Escape", "Button1"),
+]
+
+
+def keyboard(session, args):
+    """Tab and Shift+Tab go round the buttons, the arrows round all five controls,
+    Esc does nothing; the focused button is the default one, and none while a
+    read-out has the focus, where Enter does nothing."""
+    program = started(session, args)
+    program.wait_active()
+    shot = program.wait_focus("Button1")
+    for key, wanted in KEYBOARD_STEPS:
+        was = shot.focused
+        program.key(key)
+        try:
+            shot = program.wait_focus(wanted, timeout=5)
+        except Failure:
+            raise Failure(f"{key} from {was} put the focus on {program.main_window().focused}, wanted {wanted}") \
+                from None
+        defaults = [name for name in CAPTIONS if shot.control(name).get("default") == "1"]
+        expected = [wanted] if wanted in CAPTIONS else []
+        check(defaults == expected, f"with the focus on {wanted} the default buttons are {defaults}, "
+                                    f"wanted {expected}")
+    check(program.running() and program.main_window().readout("StaticText1") == "",
+          "a key of the walk clicked a button or ended the program")
+    program.key("Right")
+    program.wait_focus("StaticText1")
+    program.key("Return")
+    time.sleep(0.5)  # nothing is to happen: give it the time it would take
+    check(program.main_window().readout("StaticText1") == "", "Enter on a read-out clicked a button")
+
+
+def clock_rate(session, args):
+    """The clock rate equals the one the Linux build measured, in whole MHz. One
+    measurement can be thrown off by a busy machine taking the processor away at a
+    tick edge, so "reset" measures again, up to four times; a tick source or a
+    conversion that is wrong never agrees."""
+    program = started(session, args)
+    shown = [int(program.wait_readout("StaticText2", RATE).group(1))]
+    reference = os.environ.get("QUARZIK_REFERENCE_MHZ", "").split()
+    if not reference:
+        raise Skip(f"the window shows {shown[0]} MHz, but QUARZIK_REFERENCE_MHZ (the Linux build's figure "
+                   f"in the same run) is not set to compare it with")
+    wanted = int(reference[0])
+    while shown[-1] != wanted and len(shown) < 5:
+        program.click("Button3")
+        # Reading the window waits while the program measures; a read that comes before
+        # the click has arrived sees the old figure, and the loop clicks again.
+        time.sleep(0.3)
+        shown.append(int(program.wait_readout("StaticText2", RATE).group(1)))
+    check(shown[-1] == wanted, f"the window showed {shown} MHz, the Linux build {wanted} MHz")
+
+
+def _process_time(session, args, separator, locale):
+    session.set_locale(locale)
+    program = started(session, args)
+    shown = None
+    # A whole number of microseconds has no separator: click until a fraction turns up.
+    for _ in range(10):
+        program.click("Button2")
+        shown = program.wait_readout("StaticText1", r"\d*(?:[.,]\d{1,4})? microsecs", differs_from=shown).group(0)
+        if re.search(r"[.,]", shown):
+            break
+    check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
+          f"the process time reads {shown!r}, wanted {separator!r} as the separator")
+
+
+def process_time(session, args):
+    """"process time" shows microseconds with a decimal point by default..."""
+    _process_time(session, args, ".", "C.UTF-8")
+
+
+def process_time_decimal_comma(session, args):
+    """... and with a decimal comma when the user's settings are German (Wine takes
+    them from the locale's name; the C library's locale need not be generated)."""
+    _process_time(session, args, ",", "de_DE.UTF-8")
+
+
+def _counter_ban_enforced():
+    """Whether PR_SET_TSC really stops a process from reading the counter here: a
+    child forbids it and reads it once."""
+    code = mmap.mmap(-1, mmap.PAGESIZE, prot=mmap.PROT_READ | mmap.PROT_WRITE | mmap.PROT_EXEC)
+    code.write(b"\x0f\x31\xc3")  # rdtsc; ret
+    read_counter = ctypes.CFUNCTYPE(None)(ctypes.addressof(ctypes.c_char.from_buffer(code)))
+    pid = os.fork()
+    if pid == 0:
+        libc = ctypes.CDLL(None, use_errno=True)
+        pr_set_tsc, pr_tsc_sigsegv = 26, 2
+        if libc.prctl(pr_set_tsc, pr_tsc_sigsegv, 0, 0, 0) != 0:
+            os._exit(3)
+        read_counter()
+        os._exit(0)
+    _, status = os.waitpid(pid, 0)
+    return os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGSEGV
+
+
+def _error_box(program, message, cause):
+    """The error box: owned by the program, caption the application title, the message,
+    the stop icon and one OK button, the main window disabled meanwhile."""
+    try:
+        box = program.wait_snapshot(f"an error box after {cause}", lambda shot: True, caption=APPLICATION_TITLE,
+                                    window_class=MESSAGE_BOX_CLASS)
+    except Failure as failure:
+        raise Failure(f"no error box after {cause}: {failure}") from None
+    statics = [child for child in box.children if child["class"].lower() == "static"]
+    texts = [child["text"] for child in statics if "icon" not in child]
+    icons = [child["icon"] for child in statics if "icon" in child]
+    buttons = [child["text"] for child in box.children if child["class"].lower() == "button"]
+    check(texts == [message], f"the error box after {cause} says {texts}, wanted {[message]}")
+    check(icons == ["stop"], f"the error box after {cause} shows the icons {icons}, wanted the stop icon")
+    check(buttons == ["OK"], f"the error box after {cause} has the buttons {buttons}, wanted just 'OK'")
+    main = program.main_window()
+    check(main.window["enabled"] == "0", "the main window is enabled while the error box is up")
+    check(int(box.window["owner"], 16) != 0 and box.window["owner"] == main.window["owner"],
+          f"the error box's owner is {box.window['owner']}, wanted the application window "
+          f"{main.window['owner']}, which owns the main window")
+    return box
+
+
+def _dismiss(program, focus_before):
+    program.wait_active(APPLICATION_TITLE, MESSAGE_BOX_CLASS)
+    program.key("Return")
+    shot = program.wait_snapshot("the error box to go away",
+                                 lambda _: program.snapshot(APPLICATION_TITLE, MESSAGE_BOX_CLASS) is None)
+    check(program.running(), "the program ended when its error box was dismissed")
+    check(shot.window["enabled"] == "1", "the main window stayed disabled after the error box")
+    program.wait_focus(focus_before)
+
+
+def counter_forbidden(session, args):
+    """With the counter forbidden by the system, the first measurement and later reads
+    show "Privileged instruction." in an error box, the focus returns to where it was
+    and the program goes on."""
+    check(args.forbid_counter, "run with --forbid-counter LIBRARY for this scenario")
+    if not _counter_ban_enforced():
+        raise Skip("this machine accepts PR_SET_TSC but lets the counter be read anyway")
+    program = session.start_wine_program(args.program, LD_PRELOAD=args.forbid_counter,
+                                         QUARZIK_FORBID_COUNTER_IN=os.path.basename(args.program))
+    message = "Privileged instruction."
+    _error_box(program, message, "the start")
+    _dismiss(program, "Button1")
+    program.click("Button1")
+    _error_box(program, message, "a click on 'CPU ticks'")
+    _dismiss(program, "Button1")
+    # The focus goes back where it was, also when that is not the first button.
+    program.key("Tab")
+    program.wait_focus("Button2")
+    program.key("Return")
+    _error_box(program, message, "Enter on 'process time'")
+    _dismiss(program, "Button2")
+    shot = program.main_window()
+    check(shot.readout("StaticText1") == "" and shot.readout("StaticText2") == "",
+          "a read-out shows something although every counter read failed")
+    close_by_window_manager(program)
+
+
+def orderly_end(session, args):
+    """Closing through the window manager, Alt+F4, the close box and a log-off each end
+    the program with exit code 0."""
+    def close_box(program):
+        program.wait_active()
+        code, lines = session.inspect("closebox", MAIN_CAPTION)
+        check(code == 0, "the window has no close box")
+        x, y = lines[0].split("at=")[1].split(",")
+        session.x(["xdotool", "mousemove", x, y, "click", "1"])
+
+    def log_off(program):
+        with open(os.path.join(session.workdir, "wineboot.log"), "w") as log:
+            subprocess.run(["wine", "wineboot", "--end-session"], env=session.wine_env(), stdout=log,
+                           stderr=log, stdin=subprocess.DEVNULL, timeout=60)
+
+    def alt_f4_to_window(program):
+        # Sent to the window itself, past openbox's grab of the key: the system's
+        # own Alt+F4 handling, as without a window manager. The window is gone before
+        # the keys are released, which xdotool reports as an error.
+        program.wait_active()
+        session.x(["xdotool", "getactivewindow", "key", "--window", "%1", "alt+F4"], check=False)
+
+    # The Alt+F4 sent to the window comes last: its key releases find no window, and
+    # Wine would hold the keys down for a program started after it.
+    endings = {"the window manager (openbox's Alt+F4)": lambda program: program.key("alt+F4"),
+               "the close box": close_box, "a log-off": log_off,
+               "Alt+F4 handled by the window": alt_f4_to_window}
+    for how, end in endings.items():
+        program = started(session, args)
+        program.wait_active()
+        end(program)
+        code = program.wait_exit()
+        check(code == 0, f"ending through {how} gave exit code {code}")
+
+
+def access_violation(session, args):
+    """A real access violation inside a handler still ends the process: the page that
+    holds the clock rate is made read-only from outside, then "reset" stores to it."""
+    rva = _symbol_rva(args.program, "ClockRateMHz")
+    program = started(session, args)
+    code, lines = session.inspect("protect", MAIN_CAPTION, f"{rva:x}")
+    check(code == 0, f"could not make the clock rate read-only: {lines}")
+    program.click("Button3")
+    try:
+        code = program.wait_exit()
+    except Failure:
+        boxes = [w["text"] for w in session.top_level_windows()]
+        raise Failure(f"the program survived the access violation; its windows: {boxes}") from None
+    check(code != 0, "the program ended with exit code 0 after an access violation")
+    page = (int(lines[0].split("at=")[1].split()[0], 16)) >> 12
+    reported = re.search(r"page fault on write access to ([0-9a-fA-F]+)", program.log())
+    check(reported and int(reported.group(1), 16) >> 12 == page,
+          f"the program did not end through a fault on the read-only page; its output:\n{program.log()}")
+    check(all(w["text"] != APPLICATION_TITLE for w in session.top_level_windows()),
+          "an error box is still up after the crash")
+
+
+def _symbol_rva(exe, name):
+    """The address of a global of the program, relative to where the image is loaded,
+    from its symbol table; skips if the program carries none."""
+    nm = shutil.which("x86_64-w64-mingw32-nm")
+    objdump = shutil.which("x86_64-w64-mingw32-objdump")
+    if not nm or not objdump:
+        raise Skip("no x86_64-w64-mingw32-nm/objdump to find the clock rate's address")
+    symbols = subprocess.run([nm, "-C", exe], capture_output=True, text=True).stdout
+    found = [line for line in symbols.splitlines() if re.search(rf"\s[bBdD]\s(?:\S+::)?{name}$", line)]
+    if len(found) != 1:
+        raise Skip(f"the program's symbol table names no single {name} ({len(found)} found); "
+                   "a stripped build cannot be tested this way")
+    header = subprocess.run([objdump, "-p", exe], capture_output=True, text=True).stdout
+    image_base = int(re.search(r"^ImageBase\s+([0-9a-fA-F]+)", header, re.M).group(1), 16)
+    return int(found[0].split()[0], 16) - image_base
+
+
+SCENARIOS = {
+    "window_and_controls": window_and_controls,
+    "enter_right_after_start": enter_right_after_start,
+    "cpu_ticks_twice": cpu_ticks_twice,
+    "keyboard": keyboard,
+    "clock_rate": clock_rate,
+    "process_time": process_time,
+    "process_time_decimal_comma": process_time_decimal_comma,
+    "counter_forbidden": counter_forbidden,
+    "orderly_end": orderly_end,
+    "access_violation": access_violation,
+}
+
+
+def parse(argv):
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("scenario", choices=SCENARIOS)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--inspector", required=True)
+    parser.add_argument("--forbid-counter", metavar="LIBRARY")
+    args = parser.parse_args(argv)
+    for path in ("program", "prefix", "inspector", "forbid_counter"):
+        if getattr(args, path):
+            setattr(args, path, os.path.abspath(getattr(args, path)))
+    return args
+
+
+def run(args):
+    if not os.path.exists(args.program):
+        print(f"SKIP {args.scenario}: {args.program} is not built")
+        return SKIPPED
+    workdir = tempfile.mkdtemp(prefix="quarzik-wine-")
+    started_at = time.monotonic()
+    try:
+        with WineSession(workdir, args.prefix, args.inspector) as session:
+            print(f"prefix and Wine server ready in {session.prefix_seconds:.1f} s")
+            try:
+                SCENARIOS[args.scenario](session, args)
+            except Skip as skip:
+                print(f"SKIP {args.scenario}: {skip}")
+                return SKIPPED
+            except Exception:  # noqa: BLE001 - reported with what the screen showed
+                traceback.print_exc()
+                shot = os.path.abspath(f"wine-{args.scenario}-failure.png")
+                try:
+                    session.screenshot(shot)
+                    print(f"the screen at the failure: {shot}")
+                except Exception as error:  # noqa: BLE001
+                    print(f"no screenshot: {error}")
+                for window in session.top_level_windows():
+                    print(f"top-level window: {window}")
+                for program in session.programs:
+                    print(f"--- output of {program.exe}:\n{program.log()}")
+                print(f"FAIL {args.scenario}")
+                return 1
+    finally:
+        if os.environ.get("QUARZIK_WINE_KEEP"):
+            print(f"kept {workdir}")
+        else:
+            shutil.rmtree(workdir, ignore_errors=True)
+    print(f"PASS {args.scenario} ({time.monotonic() - started_at:.1f} s)")
+    return 0
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(SCENARIOS))
+        return 0
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(sig, lambda signum, _frame: sys.exit(128 + signum))
+    return run(parse(sys.argv[1:]))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
