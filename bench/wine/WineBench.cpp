@@ -1,0 +1,183 @@
+// The program's two measurements as the Windows build takes them, run under Wine by
+// scripts/bench: the clock-rate calibration against a reference rate the caller found
+// on the host, and the timed computation against its fastest run. The figures and a
+// verdict per goal go to a file; Wine's own streams are no place to read them from.
+//
+//     wine_bench OUTPUT REFERENCE_MHZ
+//
+// Exit code 0 once the file is written, 2 on bad arguments, 1 if it cannot be written.
+
+#include "ClockRate.h"
+#include "CycleCounter.h"
+#include "TickCount.h"
+#include "TimedComputation.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int CalibrationsPerGroup = 20;
+constexpr int Clicks = 20;
+constexpr int FastestOf = 1000;
+constexpr int WarmUpRuns = 5;
+constexpr DWORD ColdPauseMs = 50;
+constexpr DWORD SpinnerSettleMs = 100;
+
+constexpr double GoalMedianPpm = 1;
+constexpr double GoalBlockMs = 502;
+constexpr double GoalWarmRatio = 1.25;
+
+constexpr int BadArguments = 2;
+constexpr int CannotWrite = 1;
+
+double Milliseconds()
+{
+    static const double frequency = [] {
+        LARGE_INTEGER value;
+        QueryPerformanceFrequency(&value);
+        return static_cast<double>(value.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) * 1e3 / frequency;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double Max(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+const char* Verdict(bool met)
+{
+    return met ? "PASS" : "MISS";
+}
+
+struct Calibration {
+    double mhz;
+    double errorPpm;
+    double blockedMs;
+    std::string text;
+};
+
+std::vector<Calibration> Calibrate(double referenceMhz)
+{
+    std::vector<Calibration> runs;
+    for (int i = 0; i < CalibrationsPerGroup; ++i) {
+        const double before = Milliseconds();
+        ClockRateMHz = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);
+        const double after = Milliseconds();
+        runs.push_back({ClockRateMHz, (ClockRateMHz / referenceMhz - 1) * 1e6, after - before,
+                        RateText(ClockRateMHz, ".")});
+    }
+    return runs;
+}
+
+// One click of the process-time button: the work, then its cycles over the latest rate.
+double ClickMicroseconds()
+{
+    const double cycles = FixedComputationCycles();
+    return static_cast<double>(static_cast<long double>(cycles) / ClockRateMHz);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    char* end = nullptr;
+    const double reference = argc == 3 ? std::strtod(argv[2], &end) : 0;
+    if (argc != 3 || end == argv[2] || *end != '\0' || !(reference > 0)) {
+        std::fprintf(stderr, "usage: wine_bench OUTPUT REFERENCE_MHZ\n");
+        return BadArguments;
+    }
+    FILE* out = std::fopen(argv[1], "w");
+    if (!out)
+        return CannotWrite;
+
+    // The calibrations, idle and with another core spinning, as on Linux.
+    const std::vector<Calibration> idle = Calibrate(reference);
+    std::atomic<bool> stop{false};
+    std::thread spinner([&stop] {
+        while (!stop.load(std::memory_order_relaxed)) {
+        }
+    });
+    Sleep(SpinnerSettleMs);
+    const std::vector<Calibration> busy = Calibrate(reference);
+    stop = true;
+    spinner.join();
+
+    std::vector<Calibration> all = idle;
+    all.insert(all.end(), busy.begin(), busy.end());
+    const std::string referenceText = RateText(reference, ".");
+    std::vector<double> ppm, ms;
+    int matches = 0;
+    std::fprintf(out, "Calibration under Wine: MeasureClockRate(GetTickCount, ReadCycleCounter) vs %.6f MHz\n",
+                 reference);
+    std::fprintf(out, " run  %-8s %12s %9s %8s %9s\n", "group", "rate MHz", "err ppm", "block ms", "shows");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Calibration& run = all[i];
+        std::fprintf(out, " %3zu  %-8s %12.6f %+9.3f %8.3f %9s\n", i + 1,
+                     i < idle.size() ? "idle" : "spinning", run.mhz, run.errorPpm, run.blockedMs, run.text.c_str());
+        ppm.push_back(std::fabs(run.errorPpm));
+        ms.push_back(run.blockedMs);
+        matches += run.text == referenceText;
+    }
+    const int total = static_cast<int>(all.size());
+    std::fprintf(out, "  median |error| %.3f ppm, worst %.3f ppm; blocked ms median %.3f, max %.3f\n\n", Median(ppm),
+                 Max(ppm), Median(ms), Max(ms));
+
+    // The timed computation, converted with the latest calibration as the window does.
+    double fastestCycles = INFINITY;
+    for (int i = 0; i < FastestOf; ++i)
+        fastestCycles = std::min(fastestCycles, FixedComputationCycles());
+    const double fastestUs = fastestCycles / reference;
+    for (int i = 0; i < WarmUpRuns; ++i)
+        FixedComputationCycles();
+    std::vector<double> warm;
+    for (int i = 0; i < Clicks; ++i)
+        warm.push_back(ClickMicroseconds() / fastestUs);
+    // A real click comes after the message loop has sat idle.
+    std::vector<double> cold;
+    for (int i = 0; i < Clicks; ++i) {
+        Sleep(ColdPauseMs);
+        cold.push_back(ClickMicroseconds() / fastestUs);
+    }
+
+    std::fprintf(out, "Process time under Wine: FixedComputationCycles() / ClockRateMHz (%.6f MHz)\n", ClockRateMHz);
+    std::fprintf(out, "  fastest of %d runs: %.0f cycles = %s\n", FastestOf, fastestCycles,
+                 ProcessTimeText(fastestCycles, reference, ".").c_str());
+    const auto ratios = [out](const char* label, const std::vector<double>& values) {
+        std::fprintf(out, "  %-50s median %.3f x, max %.3f x fastest\n    ", label, Median(values), Max(values));
+        for (double v : values)
+            std::fprintf(out, "%.2f ", v);
+        std::fprintf(out, "\n");
+    };
+    ratios("warm: 20 clicks back to back after 5 warm-up runs", warm);
+    ratios("cold: 20 clicks, each after a 50 ms sleep", cold);
+
+    std::fprintf(out, "\nGoals under Wine\n");
+    std::fprintf(out, "  %s  calibration: median |error| %.3f ppm <= %.0f ppm (worst %.3f ppm, reported)\n",
+                 Verdict(Median(ppm) <= GoalMedianPpm), Median(ppm), GoalMedianPpm, Max(ppm));
+    std::fprintf(out, "  %s  shows \"%s\" in %d of %d calibrations\n", Verdict(matches == total),
+                 referenceText.c_str(), matches, total);
+    std::fprintf(out, "  %s  longest calibration block %.3f ms <= %.0f ms\n", Verdict(Max(ms) <= GoalBlockMs), Max(ms),
+                 GoalBlockMs);
+    std::fprintf(out, "  %s  warm process time: median %.3f x fastest <= %.2f (max %.3f x)\n",
+                 Verdict(Median(warm) <= GoalWarmRatio), Median(warm), GoalWarmRatio, Max(warm));
+    return std::fclose(out) == 0 ? 0 : CannotWrite;
+}
