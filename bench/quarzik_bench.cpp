@@ -6,6 +6,7 @@
 
 #include "ClockRate.h"
 #include "CycleCounter.h"
+#include "ProcessTimeClicks.h"
 #include "TickCount.h"
 #include "TimedComputation.h"
 
@@ -35,9 +36,6 @@
 namespace {
 
 constexpr int Calibrations = 20;
-constexpr int Clicks = 20;
-constexpr int FastestOf = 1000;
-constexpr int WarmUpRuns = 5;
 constexpr auto ColdPause = std::chrono::milliseconds(50);
 constexpr double ReferenceSeconds = 5.0;
 
@@ -46,18 +44,6 @@ double Seconds(clockid_t clock)
     timespec now;
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double Max(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 std::string FirstLine(const char* path)
@@ -307,12 +293,6 @@ Summary Summarise(const std::vector<Calibration>& runs, const std::string& refer
 // ---- The timed computation ----------------------------------------------------------
 
 // One click of the process-time button: the work, then its cycles over the latest rate.
-double ClickMicroseconds()
-{
-    const double cycles = FixedComputationCycles();
-    return static_cast<double>(static_cast<long double>(cycles) / ClockRateMHz);
-}
-
 const char* Verdict(bool met)
 {
     return met ? "PASS" : "MISS";
@@ -409,38 +389,17 @@ int main()
     std::printf("  %-34s %7d/%d %9d/%d\n\n", ("shows \"" + referenceText + "\" (reference rounded)").c_str(),
                 si.textMatches, Calibrations, sb.textMatches, Calibrations);
 
-    // The timed computation, converted with the latest calibration as the window does.
-    double fastestCycles = INFINITY;
-    for (int i = 0; i < FastestOf; ++i)
-        fastestCycles = std::min(fastestCycles, FixedComputationCycles());
-    const double fastestUs = fastestCycles / reference;
-
-    for (int i = 0; i < WarmUpRuns; ++i)
-        FixedComputationCycles();
-    std::vector<double> warm;
-    for (int i = 0; i < Clicks; ++i)
-        warm.push_back(ClickMicroseconds() / fastestUs);
-
-    // A real click comes after the event loop has sat idle; a pause lets caches, the
-    // branch predictor and the core's clock drift the way they do between clicks.
-    std::vector<double> cold;
-    for (int i = 0; i < Clicks; ++i) {
-        std::this_thread::sleep_for(ColdPause);
-        cold.push_back(ClickMicroseconds() / fastestUs);
-    }
+    const ProcessTimeClicks clicks = ClickProcessTime(reference, [] { std::this_thread::sleep_for(ColdPause); });
+    const double fastestCycles = clicks.fastestCycles;
+    const std::vector<double>& warm = clicks.warm;
+    const std::vector<double>& cold = clicks.cold;
 
     std::printf("Process time: FixedComputationCycles() / ClockRateMHz (%.6f MHz, the latest calibration)\n",
                 ClockRateMHz);
     std::printf("  fastest of %d runs: %.0f cycles = %s\n", FastestOf, fastestCycles,
                 ProcessTimeText(fastestCycles, reference, ".").c_str());
-    const auto ratios = [](const char* label, const std::vector<double>& values) {
-        std::printf("  %-50s median %.3f x, max %.3f x fastest\n    ", label, Median(values), Max(values));
-        for (double v : values)
-            std::printf("%.2f ", v);
-        std::printf("\n");
-    };
-    ratios("warm: 20 clicks back to back after 5 warm-up runs", warm);
-    ratios("cold: 20 clicks, each after a 50 ms sleep", cold);
+    PrintRatios(stdout, "warm: 20 clicks back to back after 5 warm-up runs", warm);
+    PrintRatios(stdout, "cold: 20 clicks, each after a 50 ms sleep", cold);
 
     const double worstBlock = std::max(si.maxMs, sb.maxMs);
     std::printf("\nGoals\n");

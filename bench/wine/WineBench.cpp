@@ -9,6 +9,7 @@
 
 #include "ClockRate.h"
 #include "CycleCounter.h"
+#include "ProcessTimeClicks.h"
 #include "TickCount.h"
 #include "TimedComputation.h"
 
@@ -26,9 +27,6 @@
 namespace {
 
 constexpr int CalibrationsPerGroup = 20;
-constexpr int Clicks = 20;
-constexpr int FastestOf = 1000;
-constexpr int WarmUpRuns = 5;
 constexpr DWORD ColdPauseMs = 50;
 constexpr DWORD SpinnerSettleMs = 100;
 
@@ -49,18 +47,6 @@ double Milliseconds()
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart) * 1e3 / frequency;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double Max(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 const char* Verdict(bool met)
@@ -86,13 +72,6 @@ std::vector<Calibration> Calibrate(double referenceMhz)
                         RateText(ClockRateMHz, ".")});
     }
     return runs;
-}
-
-// One click of the process-time button: the work, then its cycles over the latest rate.
-double ClickMicroseconds()
-{
-    const double cycles = FixedComputationCycles();
-    return static_cast<double>(static_cast<long double>(cycles) / ClockRateMHz);
 }
 
 } // namespace
@@ -141,34 +120,16 @@ int main(int argc, char** argv)
     std::fprintf(out, "  median |error| %.3f ppm, worst %.3f ppm; blocked ms median %.3f, max %.3f\n\n", Median(ppm),
                  Max(ppm), Median(ms), Max(ms));
 
-    // The timed computation, converted with the latest calibration as the window does.
-    double fastestCycles = INFINITY;
-    for (int i = 0; i < FastestOf; ++i)
-        fastestCycles = std::min(fastestCycles, FixedComputationCycles());
-    const double fastestUs = fastestCycles / reference;
-    for (int i = 0; i < WarmUpRuns; ++i)
-        FixedComputationCycles();
-    std::vector<double> warm;
-    for (int i = 0; i < Clicks; ++i)
-        warm.push_back(ClickMicroseconds() / fastestUs);
-    // A real click comes after the message loop has sat idle.
-    std::vector<double> cold;
-    for (int i = 0; i < Clicks; ++i) {
-        Sleep(ColdPauseMs);
-        cold.push_back(ClickMicroseconds() / fastestUs);
-    }
+    const ProcessTimeClicks clicks = ClickProcessTime(reference, [] { Sleep(ColdPauseMs); });
+    const double fastestCycles = clicks.fastestCycles;
+    const std::vector<double>& warm = clicks.warm;
+    const std::vector<double>& cold = clicks.cold;
 
     std::fprintf(out, "Process time under Wine: FixedComputationCycles() / ClockRateMHz (%.6f MHz)\n", ClockRateMHz);
     std::fprintf(out, "  fastest of %d runs: %.0f cycles = %s\n", FastestOf, fastestCycles,
                  ProcessTimeText(fastestCycles, reference, ".").c_str());
-    const auto ratios = [out](const char* label, const std::vector<double>& values) {
-        std::fprintf(out, "  %-50s median %.3f x, max %.3f x fastest\n    ", label, Median(values), Max(values));
-        for (double v : values)
-            std::fprintf(out, "%.2f ", v);
-        std::fprintf(out, "\n");
-    };
-    ratios("warm: 20 clicks back to back after 5 warm-up runs", warm);
-    ratios("cold: 20 clicks, each after a 50 ms sleep", cold);
+    PrintRatios(out, "warm: 20 clicks back to back after 5 warm-up runs", warm);
+    PrintRatios(out, "cold: 20 clicks, each after a 50 ms sleep", cold);
 
     std::fprintf(out, "\nGoals under Wine\n");
     std::fprintf(out, "  %s  calibration: median |error| %.3f ppm <= %.0f ppm (worst %.3f ppm, reported)\n",

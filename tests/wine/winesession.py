@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
 
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, DEFAULT_TIMEOUT, MAIN_CAPTION, Failure, Session, Skip, wait_for)
+    APPLICATION_TITLE, DEFAULT_TIMEOUT, MAIN_CAPTION, Failure, ProcessUnderTest, Session, Skip, wait_for)
 
 __all__ = ["APPLICATION_TITLE", "MAIN_CAPTION", "CAPTIONS", "CONTROLS", "Failure", "Skip", "WineSession", "wait_for"]
 
@@ -112,27 +112,12 @@ def _parse(line):
     return kind, fields
 
 
-class WineProgram:
+class WineProgram(ProcessUnderTest):
     """A Windows program started in the session's prefix."""
 
     def __init__(self, session, process, log_path, exe):
-        self.session = session
-        self.process = process
-        self.log_path = log_path
+        super().__init__(session, process, log_path)
         self.exe = exe
-
-    def log(self):
-        with open(self.log_path, errors="replace") as log:
-            return log.read()
-
-    def running(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"the program was still running {timeout:.0f} s later") from None
 
     # --- what the windows show ------------------------------------------------
 

@@ -93,17 +93,13 @@ def _stop(process, grace=5.0):
             pass
 
 
-class Program:
-    """The program under test, started by Session.start_program."""
+class ProcessUnderTest:
+    """A program started on a session's screen, with its output in a log file."""
 
     def __init__(self, session, process, log_path):
         self.session = session
         self.process = process
         self.log_path = log_path
-        self._window = None
-        self._app = None
-
-    # --- the process ---------------------------------------------------------
 
     def log(self):
         with open(self.log_path, errors="replace") as log:
@@ -117,6 +113,17 @@ class Program:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise Failure(f"the program was still running {timeout:.0f} s later") from None
+
+
+class Program(ProcessUnderTest):
+    """The program under test, started by Session.start_program."""
+
+    def __init__(self, session, process, log_path):
+        super().__init__(session, process, log_path)
+        self._window = None
+        self._app = None
+
+    # --- the process ---------------------------------------------------------
 
     def signal(self, sig):
         self.process.send_signal(sig)
