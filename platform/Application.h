@@ -13,7 +13,8 @@
 //      it fatal. A memory fault, and any fault outside the handlers, stays fatal.
 //   3. RunHandlerCode catches the ProcessorFault (or any other exception), puts
 //      the floating-point unit back in order and hands the message back.
-//   4. Application::ShowException shows it in a modal box with ErrorBoxText's
+//   4. TForm::RunHandler passes the message to ReportHandlerError (ErrorReport.h),
+//      and Application::ShowException shows it in a modal box with ErrorBoxText's
 //      full stop, the application title as caption; the program goes on.
 #pragma once
 
@@ -30,10 +31,6 @@ enum class ShowRequest { Normal, Maximized, MinimizedWithoutActivation };
 // The executable's file name (UTF-8) cut at its first full stop, every character
 // after the first in lower case ("ABC.Tool.EXE" gives "Abc").
 std::string ApplicationTitle(std::string_view fileName);
-
-// The message with "." appended when its last character sorts after "."
-// (letters, digits, ':'), but not after ".", "!", ")", ",", " " or an empty one.
-std::string ErrorBoxText(std::string_view message);
 
 class Application {
 public:

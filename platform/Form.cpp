@@ -2,7 +2,7 @@
 // activation rule and how a handler is run. The native window is the platform's.
 #include "Form.h"
 
-#include "Application.h"
+#include "ErrorReport.h"
 #include "HandlerGuard.h"
 
 #include <algorithm>
@@ -68,7 +68,7 @@ void TForm::MoveFocus(int step, bool tabStopsOnly)
 void TForm::RunHandler(const std::function<void()>& handler)
 {
     if (const auto error = RunHandlerCode(handler))
-        Application::Instance()->ShowException(*error);
+        ReportHandlerError(*error);
 }
 
 void ForgetActivation(const TForm* form)

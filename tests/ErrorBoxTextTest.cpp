@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "ErrorReport.h"
 
 #include <gtest/gtest.h>
 

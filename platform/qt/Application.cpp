@@ -5,6 +5,7 @@
 
 #include "DecimalSeparator.h"
 #include "ErrorBox.h"
+#include "ErrorReport.h"
 #include "FloatingPoint.h"
 #include "FormWindow.h"
 #include "FrameExtents.h"

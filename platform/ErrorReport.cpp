@@ -1,3 +1,5 @@
+#include "ErrorReport.h"
+
 #include "Application.h"
 
 std::string ErrorBoxText(std::string_view message)
@@ -6,4 +8,10 @@ std::string ErrorBoxText(std::string_view message)
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
         text += '.';
     return text;
+}
+
+void ReportHandlerError(std::string_view message)
+{
+    if (Application* application = Application::Instance())
+        application->ShowException(message);
 }
