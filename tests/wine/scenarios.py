@@ -36,6 +36,8 @@ TICKS = r"[0-9a-f]{16}"
 SKIPPED = 77
 DESIGNED_FRAME = (710, 131, 316, 203)
 MESSAGE_BOX_CLASS = "#32770"
+# The hidden window that owns the main window and stands in the taskbar.
+APPLICATION_CLASS = "QuarzikApplication"
 
 
 def check(condition, message):
@@ -78,6 +80,34 @@ def window_and_controls(session, args):
     program.wait_readout("StaticText2", RATE)
     check(program.main_window().readout("StaticText1") == "", "the first measurement wrote the lower read-out")
     check(program.main_window().rect == DESIGNED_FRAME, "the window moved during the first measurement")
+
+
+def show_requests(session, args):
+    """The launcher's show request decides the first showing. Maximised: the window
+    opens maximised and measures. Minimised: only the application's taskbar entry,
+    nothing measured, until the user restores it; then the window opens in its normal
+    state, "CPU ticks" gets the focus and the rate is measured."""
+    program = session.start_wine_program(args.program, show="max")
+    program.wait_snapshot("the window maximised, with its rate",
+                          lambda shot: shot.window["zoomed"] == "1" and re.fullmatch(RATE, shot.readout("StaticText2")))
+    close_by_window_manager(program)
+
+    program = session.start_wine_program(args.program, show="min")
+    application = program.wait_snapshot("the application's entry minimised", lambda shot: shot.window["iconic"] == "1",
+                                        caption=APPLICATION_TITLE, window_class=APPLICATION_CLASS)
+    main = program.snapshot()
+    check(main is not None and main.window["visible"] == "0", "the main window shows although the start was minimised")
+    check(main.readout("StaticText2") == "", "the rate was measured before the user restored the window")
+    # The user restores it from the taskbar: the window manager de-iconifies the entry.
+    entries = session.x(["xdotool", "search", "--name", f"^{re.escape(APPLICATION_TITLE)}$"], check=False).stdout.split()
+    check(entries, f"no X window for the application's entry {application.text!r}")
+    for entry in entries:
+        session.x(["xdotool", "windowactivate", entry], check=False)
+    shot = program.wait_snapshot("the window restored, with its rate",
+                                 lambda shot: shot.window["visible"] == "1" and re.fullmatch(RATE, shot.readout("StaticText2")))
+    check(shot.window["zoomed"] == "0" and shot.window["iconic"] == "0", f"the restored window is {shot.window}")
+    check(shot.rect == DESIGNED_FRAME, f"the restored window's outer frame is {shot.rect}, wanted {DESIGNED_FRAME}")
+    check(shot.focused == "Button1", f"after the restore the focus is on {shot.focused}, wanted Button1")
 
 
 def enter_right_after_start(session, args):
@@ -337,6 +367,7 @@ def _symbol_rva(exe, name):
 
 SCENARIOS = {
     "window_and_controls": window_and_controls,
+    "show_requests": show_requests,
     "enter_right_after_start": enter_right_after_start,
     "cpu_ticks_twice": cpu_ticks_twice,
     "keyboard": keyboard,

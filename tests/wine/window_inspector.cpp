@@ -129,9 +129,10 @@ void PrintTopLevel(FILE* out, HWND window)
     GetWindowRect(window, &rect);
     std::fprintf(out, "window hwnd=%p class=%s", static_cast<void*>(window), Utf8(ClassOf(window)).c_str());
     PrintRect(out, "rect", rect);
-    std::fprintf(out, " owner=%p enabled=%d iconic=%d zoomed=%d text=%s\n",
-                 static_cast<void*>(GetWindow(window, GW_OWNER)), IsWindowEnabled(window) ? 1 : 0,
-                 IsIconic(window) ? 1 : 0, IsZoomed(window) ? 1 : 0, Utf8(TextOf(window)).c_str());
+    std::fprintf(out, " owner=%p visible=%d enabled=%d iconic=%d zoomed=%d text=%s\n",
+                 static_cast<void*>(GetWindow(window, GW_OWNER)), IsWindowVisible(window) ? 1 : 0,
+                 IsWindowEnabled(window) ? 1 : 0, IsIconic(window) ? 1 : 0, IsZoomed(window) ? 1 : 0,
+                 Utf8(TextOf(window)).c_str());
 }
 
 BOOL CALLBACK PrintIfVisible(HWND window, LPARAM out)

@@ -302,12 +302,15 @@ class WineSession(Session):
         """The locale of every Wine process from now on."""
         self.locale = {"LC_ALL": name}
 
-    def start_wine_program(self, exe, **extra_env):
-        """Starts exe in Wine on this screen. Extra variables are given to the program's
-        Wine process; a value of None removes one."""
+    def start_wine_program(self, exe, show=None, **extra_env):
+        """Starts exe in Wine on this screen; with show ("max" or "min"), through Wine's
+        start command, which asks for that first showing as a Windows launcher does.
+        Extra variables are given to the program's Wine process; a value of None
+        removes one."""
         log_path = os.path.join(self.workdir, f"program{len(self.programs)}.log")
+        command = ["wine", exe] if show is None else ["wine", "start", "/wait", f"/{show}", "/unix", exe]
         with open(log_path, "w") as log:
-            process = subprocess.Popen(["wine", exe], env=self.wine_env(**extra_env), stdin=subprocess.DEVNULL,
+            process = subprocess.Popen(command, env=self.wine_env(**extra_env), stdin=subprocess.DEVNULL,
                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         program = WineProgram(self, process, log_path, exe)
         self.programs.append(program)
