@@ -3,7 +3,7 @@
 each scenario starts quarzik.exe in a Wine prefix and on a screen of its own, drives
 it with real input and checks what it shows.
 
-    scenarios.py SCENARIO --program EXE --prefix TEMPLATE --inspector EXE
+    scenarios.py SCENARIO --program EXE --prefix TEMPLATE --reader EXE
                  [--forbid-counter LIBRARY]
         runs one scenario: exit code 0 passed, 1 failed, 77 skipped
     scenarios.py --list
@@ -385,10 +385,10 @@ def parse(argv):
     parser.add_argument("scenario", choices=SCENARIOS)
     parser.add_argument("--program", required=True)
     parser.add_argument("--prefix", required=True)
-    parser.add_argument("--inspector", required=True)
+    parser.add_argument("--reader", required=True)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
     args = parser.parse_args(argv)
-    for path in ("program", "prefix", "inspector", "forbid_counter"):
+    for path in ("program", "prefix", "reader", "forbid_counter"):
         if getattr(args, path):
             setattr(args, path, os.path.abspath(getattr(args, path)))
     return args
@@ -401,7 +401,7 @@ def run(args):
     workdir = tempfile.mkdtemp(prefix="quarzik-wine-")
     started_at = time.monotonic()
     try:
-        with WineSession(workdir, args.prefix, args.inspector) as session:
+        with WineSession(workdir, args.prefix, args.reader) as session:
             print(f"prefix and Wine server ready in {session.prefix_seconds:.1f} s")
             try:
                 SCENARIOS[args.scenario](session, args)

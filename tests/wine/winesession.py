@@ -5,7 +5,7 @@ The X server and window manager come from the X11 tests' Session (Xvfb with its 
 display number, openbox). On top of it a WineSession has a Wine prefix of its own,
 copied from the build tree's prepared one, so that sessions running side by side
 share no Wine server and no desktop. Input is real X input through xdotool; what the
-windows show is read by window_inspector.exe, a small Win32 program run in the same
+windows show is read by window_reader.exe, a small Win32 program run in the same
 prefix, because Wine has no accessibility bus.
 
 Wine's output always goes to files: its background services inherit the streams of
@@ -50,7 +50,7 @@ def windows_path(path):
 
 
 class Snapshot:
-    """What window_inspector.exe wrote about one top-level window."""
+    """What window_reader.exe wrote about one top-level window."""
 
     def __init__(self, lines):
         self.window = None
@@ -213,10 +213,10 @@ class WineProgram(ProcessUnderTest):
 class WineSession(Session):
     """A private X screen with openbox, and a Wine prefix of its own for the programs."""
 
-    def __init__(self, workdir, template, inspector):
+    def __init__(self, workdir, template, reader):
         super().__init__(workdir)
         self.template = template
-        self.inspector = inspector
+        self.reader = reader
         self.prefix = os.path.join(workdir, "prefix")
         self._inspections = 0
         # Every Wine process writes its locale's settings into the prefix's registry,
@@ -251,7 +251,7 @@ class WineSession(Session):
         # screen; later ones, the program under test among them, start at once.
         code, _ = self.inspect("windows")
         if code != 0:
-            raise Failure(f"window_inspector.exe did not run in Wine (exit code {code})")
+            raise Failure(f"window_reader.exe did not run in Wine (exit code {code})")
         self.prefix_seconds = time.monotonic() - started
 
     def wine_env(self, **extra):
@@ -263,12 +263,12 @@ class WineSession(Session):
         return env
 
     def inspect(self, *args):
-        """Runs window_inspector.exe with args; returns its exit code and the lines it wrote."""
+        """Runs window_reader.exe with args; returns its exit code and the lines it wrote."""
         self._inspections += 1
         out = os.path.join(self.workdir, f"inspect{self._inspections % 2}.txt")
-        log = os.path.join(self.workdir, "inspector.log")
+        log = os.path.join(self.workdir, "reader.log")
         with open(log, "a") as log_file:
-            code = subprocess.run(["wine", self.inspector, windows_path(out), *args], env=self.wine_env(),
+            code = subprocess.run(["wine", self.reader, windows_path(out), *args], env=self.wine_env(),
                                   stdin=subprocess.DEVNULL, stdout=log_file, stderr=log_file,
                                   timeout=DEFAULT_TIMEOUT * 2).returncode
         try:

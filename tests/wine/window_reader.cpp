@@ -3,11 +3,11 @@
 // It looks, and on request spoils one page of the program's memory to cause a real
 // access violation there; all input goes through the X server, from the harness.
 //
-//     window_inspector OUTPUT windows            every visible top-level window
-//     window_inspector OUTPUT window CAPTION [CLASS]
+//     window_reader OUTPUT windows            every visible top-level window
+//     window_reader OUTPUT window CAPTION [CLASS]
 //                                                that window in detail, with its controls
-//     window_inspector OUTPUT closebox CAPTION   where to click to close that window
-//     window_inspector OUTPUT protect CAPTION RVA    makes the data at RVA (hex) in the
+//     window_reader OUTPUT closebox CAPTION   where to click to close that window
+//     window_reader OUTPUT protect CAPTION RVA    makes the data at RVA (hex) in the
 //                                                image of that window's program read-only
 //
 // One fact per line, "kind key=value ...", with any text last as text=...; rectangles
