@@ -16,3 +16,11 @@ void ShownForm::TearDown()
     form.reset();
     ClockRateMHz = 0.0;
 }
+
+const TControl* ControlNamed(const TForm& form, std::string_view name)
+{
+    for (const TControl* control : form.Controls())
+        if (control->Name() == name)
+            return control;
+    return nullptr;
+}

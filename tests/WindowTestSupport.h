@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 
 class ShownForm : public ::testing::Test {
 protected:
@@ -15,3 +16,6 @@ protected:
 
     std::unique_ptr<TForm1> form;
 };
+
+// The control of that name in the form's description, or nullptr.
+const TControl* ControlNamed(const TForm& form, std::string_view name);

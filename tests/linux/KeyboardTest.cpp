@@ -14,10 +14,8 @@ using Keyboard = ShownForm;
 
 QWidget* Control(TForm1& form, std::string_view name)
 {
-    for (TControl* control : form.Controls())
-        if (control->Name() == name)
-            return WidgetOf(control);
-    return nullptr;
+    const TControl* control = ControlNamed(form, name);
+    return control ? WidgetOf(control) : nullptr;
 }
 
 QWidget* Focused(TForm1& form)

@@ -2,6 +2,7 @@
 #include "QtWindowSupport.h"
 #include "ReadoutLabel.h"
 #include "TForm1.h"
+#include "WindowTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFontInfo>
@@ -28,19 +29,11 @@ const ControlCase Controls[] = {
     {"Button3", {232, 32, 57, 25}, "reset", 11, false},
 };
 
-const TControl* Find(const TForm& form, std::string_view name)
-{
-    for (const TControl* control : form.Controls())
-        if (control->Name() == name)
-            return control;
-    return nullptr;
-}
-
 TEST(Layout, ControlsStandWhereDesignedWithTheirFontsAndTexts)
 {
     TForm1 form(96);
     for (const ControlCase& c : Controls) {
-        const TControl* control = Find(form, c.name);
+        const TControl* control = ControlNamed(form, c.name);
         if (!control) {
             ADD_FAILURE() << c.name << " is missing";
             continue;

@@ -1,4 +1,5 @@
 #include "TForm1.h"
+#include "WindowTestSupport.h"
 
 #include <windows.h>
 
@@ -37,14 +38,6 @@ RECT ClientRectOf(HWND control)
     return rect;
 }
 
-const TControl* Find(const TForm& form, std::string_view name)
-{
-    for (const TControl* control : form.Controls())
-        if (control->Name() == name)
-            return control;
-    return nullptr;
-}
-
 TEST(Win32Layout, ClassicControlsWithTheirFontsAndStyles)
 {
     TForm1 form(96);
@@ -56,7 +49,7 @@ TEST(Win32Layout, ClassicControlsWithTheirFontsAndStyles)
         {"Button3", L"MS Sans Serif", -11, FW_NORMAL, DEFAULT_CHARSET},
     };
     for (const FontCase& c : cases) {
-        const TControl* control = Find(form, c.control);
+        const TControl* control = ControlNamed(form, c.control);
         if (!control) {
             ADD_FAILURE() << c.control << " is missing";
             continue;
