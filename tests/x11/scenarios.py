@@ -22,8 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session, Skip,
-    run_in_private_bus, wait_for)
+    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session,
+    Skip, run_in_private_bus, wait_for)
 
 RATE = r"\d+ MHz"
 TICKS = r"[0-9a-f]{16}"
@@ -458,6 +458,46 @@ def alt_f4_without_window_manager(session, args):
     check(code == 0, f"Alt+F4 without a window manager ended the program with {code}")
 
 
+def at_density(density):
+    """The scenario's screen has this many pixels per inch."""
+    def mark(scenario):
+        scenario.density = density
+        return scenario
+    return mark
+
+
+def _button_rectangles(session, program):
+    """Client rectangles of the three buttons, as assistive technology reports them."""
+    pyatspi = session.atspi()
+    x, y = program.client_origin()
+    rectangles = {}
+    for name in ("CPU ticks", "process time", "reset"):
+        left, top, width, height = program.accessible(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        rectangles[name] = (left - x, top - y, width, height)
+    return rectangles
+
+
+@at_density(98)
+def designed_size_just_off_96_dpi(session, args):
+    """At 97 to 100 pixels per inch the window font keeps its designed 11 pixels, so
+    nothing is scaled: the buttons stand at their designed places and sizes, whatever
+    the line height of the face standing in for the designed one."""
+    program = started(session, args)
+    shown = _button_rectangles(session, program)
+    wanted = {name: CONTROLS[name] for name in shown}
+    check(shown == wanted, f"at 98 dpi the buttons are at {shown}, wanted {wanted}")
+
+
+@at_density(120)
+def scaled_at_120_dpi(session, args):
+    """At 120 pixels per inch the window grows with its font: 14 pixels, whose lines
+    are to those at 11 pixels as 17 to the designed 13."""
+    program = started(session, args)
+    shown = _button_rectangles(session, program)
+    wanted = {"CPU ticks": (10, 105, 127, 32), "process time": (157, 105, 127, 32), "reset": (303, 42, 75, 33)}
+    check(shown == wanted, f"at 120 dpi the buttons are at {shown}, wanted {wanted}")
+
+
 SCENARIOS = {
     "window_placement": window_placement,
     "cpu_ticks_by_mouse": cpu_ticks_by_mouse,
@@ -473,6 +513,8 @@ SCENARIOS = {
     "no_runtime_directory": no_runtime_directory,
     "reset_flood": reset_flood,
     "alt_f4_without_window_manager": alt_f4_without_window_manager,
+    "designed_size_just_off_96_dpi": designed_size_just_off_96_dpi,
+    "scaled_at_120_dpi": scaled_at_120_dpi,
 }
 
 
@@ -494,7 +536,8 @@ def inner_main(argv, workdir):
     args = parse(argv[1:])
     started_at = time.monotonic()
     scenario = SCENARIOS[args.scenario]
-    with Session(workdir, window_manager=getattr(scenario, "window_manager", True)) as session:
+    with Session(workdir, window_manager=getattr(scenario, "window_manager", True),
+                 density=getattr(scenario, "density", None)) as session:
         try:
             scenario(session, args)
         except Skip as skip:

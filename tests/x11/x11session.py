@@ -271,9 +271,10 @@ class Session:
     """One private X screen, with a window manager unless told otherwise, and the
     programs started on it."""
 
-    def __init__(self, workdir, window_manager=True):
+    def __init__(self, workdir, window_manager=True, density=None):
         self.workdir = workdir
         self.window_manager = window_manager
+        self.density = density  # the screen's pixels per inch; Xvfb's own when None
         self.display = None
         self._xvfb = None
         self._wm = None
@@ -303,6 +304,11 @@ class Session:
 
     def _start_x(self):
         self._start_xvfb()
+        if self.density:
+            # Where a desktop tells its programs the screen's density: the X resource
+            # Xft.dpi, which the toolkit reads rather than the screen's physical size.
+            self.x(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                    f"Xft.dpi:\t{self.density}\n"])
         if not self.window_manager:
             return
         # A configuration of the user's own would make the frame differ; the
@@ -328,7 +334,7 @@ class Session:
                 # Without -noreset the server starts over whenever its last client leaves,
                 # and a client connecting just then is turned away.
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                 "-noreset"],
+                 "-noreset", *(["-dpi", str(self.density)] if self.density else [])],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                 start_new_session=True)
             os.close(write_end)
