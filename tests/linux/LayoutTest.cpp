@@ -1,6 +1,4 @@
-#include "Form1Description.h"
 #include "QtWindowSupport.h"
-#include "ReadoutLabel.h"
 #include "TForm1.h"
 #include "WindowTestSupport.h"
 
