@@ -29,7 +29,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from winesession import (  # noqa: E402
-    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, WineSession)
+    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, WineSession, process_time_with_fraction)
 
 RATE = r"(\d+) MHz"
 TICKS = r"[0-9a-f]{16}"
@@ -191,13 +191,9 @@ def clock_rate(session, args):
 def _process_time(session, args, separator, locale):
     session.set_locale(locale)
     program = started(session, args)
-    shown = None
-    # A whole number of microseconds has no separator: click until a fraction turns up.
-    for _ in range(10):
-        program.click("Button2")
-        shown = program.wait_readout("StaticText1", r"\d*(?:[.,]\d{1,4})? microsecs", differs_from=shown).group(0)
-        if re.search(r"[.,]", shown):
-            break
+    shown = process_time_with_fraction(lambda: program.click("Button2"),
+                                       lambda pattern, before: program.wait_readout("StaticText1", pattern,
+                                                                                    differs_from=before))
     check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
           f"the process time reads {shown!r}, wanted {separator!r} as the separator")
 

@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
     APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session,
-    Skip, run_in_private_bus, wait_for)
+    Skip, process_time_with_fraction, run_in_private_bus, wait_for)
 
 RATE = r"\d+ MHz"
 TICKS = r"[0-9a-f]{16}"
@@ -146,14 +146,9 @@ def click_during_measurement(session, args):
 
 def _process_time(session, args, locale, separator):
     program = started(session, args, LC_ALL=locale)
-    shown = None
-    # Up to four decimals without trailing zeros: a whole number of microseconds has
-    # no separator at all, so click until one with a fraction turns up.
-    for _ in range(10):
-        program.click("process time")
-        shown = program.wait_readout(LOWER_READOUT, r"\d*(?:[.,]\d{1,4})? microsecs", differs_from=shown).group(0)
-        if re.search(r"[.,]", shown):
-            break
+    shown = process_time_with_fraction(lambda: program.click("process time"),
+                                       lambda pattern, before: program.wait_readout(LOWER_READOUT, pattern,
+                                                                                    differs_from=before))
     check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
           f"under LC_ALL={locale} the process time reads {shown!r}, wanted {separator!r} as the separator")
 

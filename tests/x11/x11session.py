@@ -43,6 +43,20 @@ LOWER_READOUT = "counter value or process time"
 _INNER_MARK = "QUARZIK_X11_INNER"
 
 
+def process_time_with_fraction(click, wait_readout):
+    """The lower read-out after "process time" showed a time with a fraction. Up to
+    four decimals without trailing zeros: a whole number of microseconds has no
+    separator at all, so the button is clicked until one with a fraction turns up.
+    wait_readout(pattern, differs_from) waits for the read-out and returns the match."""
+    shown = None
+    for _ in range(10):
+        click()
+        shown = wait_readout(r"\d*(?:[.,]\d{1,4})? microsecs", shown).group(0)
+        if re.search(r"[.,]", shown):
+            break
+    return shown
+
+
 class Failure(AssertionError):
     pass
 
