@@ -15,12 +15,20 @@ const TForm* lastActivated = nullptr;
 
 } // namespace
 
+std::vector<TControl*> TForm::Controls() const
+{
+    std::vector<TControl*> controls;
+    for (const auto& control : controls_)
+        controls.push_back(control.get());
+    return controls;
+}
+
 void TForm::OrderFocusRing()
 {
     focusRing_.clear();
-    for (TControl* control : controls_)
+    for (const auto& control : controls_)
         if (control->Look().tabOrder >= 0)
-            focusRing_.push_back(control);
+            focusRing_.push_back(control.get());
     std::stable_sort(focusRing_.begin(), focusRing_.end(), [](const TControl* a, const TControl* b) {
         return a->Look().tabOrder < b->Look().tabOrder;
     });
@@ -28,9 +36,9 @@ void TForm::OrderFocusRing()
 
 TControl* TForm::FocusedControl() const
 {
-    for (TControl* control : controls_)
+    for (const auto& control : controls_)
         if (control->Focused())
-            return control;
+            return control.get();
     return nullptr;
 }
 

@@ -22,7 +22,8 @@ public:
 
     const WindowLook& Look() const { return look_; }
     NativeHandle Handle() const;
-    const std::vector<TControl*>& Controls() const { return controls_; }
+    // The controls in the order of the description.
+    std::vector<TControl*> Controls() const;
     TControl* FocusedControl() const;
 
     // As the user closing the window: a main form's closing ends the program.
@@ -64,6 +65,14 @@ private:
         return [&self, handler] { (self.*handler)(); };
     }
 
+    // The new control, owned by the form from here on.
+    template <class Control>
+    Control* Adopt(NativeHandle handle, const ControlLook& look)
+    {
+        controls_.push_back(std::make_unique<Control>(handle, look));
+        return static_cast<Control*>(controls_.back().get());
+    }
+
     TLabel* AddLabel(const ControlLook& look);
     TButton* AddButton(const ControlLook& look, std::function<void()> onClick);
     TStaticText* AddStaticText(const ControlLook& look);
@@ -74,12 +83,9 @@ private:
 
     const WindowLook& look_;
     std::unique_ptr<Native> native_;
-    std::vector<std::unique_ptr<TControl>> owned_;
-    std::vector<TControl*> controls_;  // in the order of the description
+    std::vector<std::unique_ptr<TControl>> controls_; // in the order of the description
     std::vector<TControl*> focusRing_; // every control that can take the focus, in tab order
     std::function<void()> onActivate_;
-
-    friend struct Native;
 };
 
 // For the platform's side of a form's destruction: the form is no longer the one

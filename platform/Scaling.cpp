@@ -36,3 +36,21 @@ int ScaledFontHeight(int designHeight, int density, int lineHeight, int designLi
     const int scaledPoints = RoundDiv(static_cast<long long>(points) * lineHeight, designLineHeight);
     return RoundDiv(static_cast<long long>(scaledPoints) * density, 72);
 }
+
+FormScaling::FormScaling(int density, int lineHeight, int designLineHeight)
+    : density_(density)
+    , lineHeight_(lineHeight)
+    , designLineHeight_(designLineHeight)
+    , rescale_(density != DesignDensity && lineHeight != designLineHeight)
+{
+}
+
+Bounds FormScaling::Place(const Bounds& designed) const
+{
+    return rescale_ ? ScaleBounds(designed, lineHeight_, designLineHeight_) : designed;
+}
+
+int FormScaling::FontHeight(int designedHeight) const
+{
+    return rescale_ ? ScaledFontHeight(designedHeight, density_, lineHeight_, designLineHeight_) : designedHeight;
+}

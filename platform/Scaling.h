@@ -30,3 +30,22 @@ Bounds ScaleBounds(const Bounds& bounds, int lineHeight, int designLineHeight);
 // A control font given by character height: converted to points at the screen's
 // density, scaled by the line-height ratio, and converted back to pixels.
 int ScaledFontHeight(int designHeight, int density, int lineHeight, int designLineHeight);
+
+// One form's scaling at one density, decided once its window font's line height
+// there is known (as DesignFaceLineHeight gives it): controls stay as designed at
+// 96 pixels per inch and wherever that line height has not changed.
+class FormScaling {
+public:
+    FormScaling(int density, int lineHeight, int designLineHeight);
+
+    int LineHeight() const { return lineHeight_; }
+    Bounds Place(const Bounds& designed) const;
+    // A control font given by its designed character height.
+    int FontHeight(int designedHeight) const;
+
+private:
+    int density_;
+    int lineHeight_;
+    int designLineHeight_;
+    bool rescale_;
+};

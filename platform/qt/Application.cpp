@@ -11,6 +11,7 @@
 #include "FrameExtents.h"
 #include "ProcessorFault.h"
 #include "ReadoutAccessible.h"
+#include "TerminationSignals.h"
 
 #include "io.github.quarzik.Quarzik.xpm"
 
@@ -20,14 +21,11 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
-#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 
-#include <csignal>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +37,6 @@ char programName[] = "quarzik";
 char* toolkitArguments[] = {programName, nullptr};
 
 Application* theApplication = nullptr;
-int terminationPipe[2] = {-1, -1};
 
 // A handler that processes events can dispatch a queued click whose handler does
 // the same in turn: a flood of queued clicks would nest until the stack runs out.
@@ -77,8 +74,6 @@ void UseExistingRuntimeDirectory()
     }
 }
 
-void CatchTerminationSignals();
-
 int& PrepareToolkit()
 {
     CatchTerminationSignals();
@@ -97,12 +92,6 @@ int& PrepareToolkit()
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     return argumentCount;
-}
-
-void OnTerminationSignal(int)
-{
-    const char byte = 0;
-    [[maybe_unused]] const auto written = write(terminationPipe[1], &byte, 1);
 }
 
 // A form is a window to assistive technology, whatever widget it is built on; its
@@ -152,39 +141,6 @@ void CorrectOuterFrame(const TForm& form)
     const QRect wanted = DesignedFrame(form).marginsRemoved(margins);
     if (client != wanted)
         window->setGeometry(wanted);
-}
-
-// Log-out and shut-down reach a program as SIGTERM, a closed terminal as SIGHUP,
-// Ctrl+C as SIGINT. Each is caught before the toolkit starts, and closes the main
-// form from the event loop once there is one: the orderly end, with exit code 0.
-constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
-void CatchTerminationSignals()
-{
-    if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : TerminationSignals)
-        sigaction(signal, &action, nullptr);
-}
-
-void WatchTerminationSignals(Application& application)
-{
-    if (terminationPipe[0] < 0)
-        return;
-    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&application] {
-        char byte;
-        while (read(terminationPipe[0], &byte, 1) > 0) {
-        }
-        if (application.MainForm())
-            application.MainForm()->Close();
-        else
-            application.Terminate();
-    });
 }
 
 } // namespace

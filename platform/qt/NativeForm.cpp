@@ -15,9 +15,7 @@
 struct TForm::Native {
     FormWindow* window = nullptr; // owned here; a QObject parent would delete it twice
     QRect extent;
-    int density = DesignDensity;
-    int lineHeight = 0; // of the window font, as the designed face would have it
-    bool rescale = false;
+    FormScaling scaling{DesignDensity, 0, 0};
 };
 
 namespace {
@@ -121,16 +119,14 @@ TForm::TForm(const WindowLook& look, int density)
     window->setObjectName(Text(look.name));
     window->setWindowTitle(Text(look.caption));
 
-    const bool designDensity = density == DesignDensity;
-    const QFont windowFont = MakeFont(
-        look.font, designDensity ? look.font.height : ScaledWindowFontHeight(look.font.height, density));
+    const QFont windowFont = MakeFont(look.font, ScaledWindowFontHeight(look.font.height, density));
     // In place before the controls are made, so they size themselves in the window's font.
     window->setFont(windowFont);
-    native_->density = density;
-    native_->lineHeight = DesignFaceLineHeight(QFontMetrics(windowFont).height(),
-                                               QFontMetrics(MakeFont(look.font, look.font.height)).height(),
-                                               look.fontLineHeight);
-    native_->rescale = !designDensity && native_->lineHeight != look.fontLineHeight;
+    native_->scaling = FormScaling(density,
+                                   DesignFaceLineHeight(QFontMetrics(windowFont).height(),
+                                                        QFontMetrics(MakeFont(look.font, look.font.height)).height(),
+                                                        look.fontLineHeight),
+                                   look.fontLineHeight);
 
     window->resize(look.frame.width, look.frame.height);
     window->move(look.frame.left, look.frame.top);
@@ -142,7 +138,7 @@ TForm::~TForm()
     ForgetActivation(this);
     // Hiding the window on the way out moves the focus; the controls are gone by then.
     QObject::disconnect(qApp, nullptr, native_->window, nullptr);
-    owned_.clear();
+    controls_.clear();
     delete native_->window;
 }
 
@@ -165,19 +161,14 @@ int TForm::ScreenDensity()
 namespace {
 
 // Places a control made from `look` and gives it its font.
-void Place(QWidget* widget, const ControlLook& look, const TForm::Native& native, const WindowLook& window)
+void Place(QWidget* widget, const ControlLook& look, const FormScaling& scaling)
 {
     widget->setObjectName(Text(look.name));
     if (!look.purpose.empty())
         widget->setAccessibleName(Text(look.purpose));
-    if (look.font) {
-        const int height = native.rescale ? ScaledFontHeight(look.font->height, native.density, native.lineHeight,
-                                                             window.fontLineHeight)
-                                          : look.font->height;
-        widget->setFont(MakeFont(*look.font, height));
-    }
-    widget->setGeometry(
-        Rect(native.rescale ? ScaleBounds(look.bounds, native.lineHeight, window.fontLineHeight) : look.bounds));
+    if (look.font)
+        widget->setFont(MakeFont(*look.font, scaling.FontHeight(look.font->height)));
+    widget->setGeometry(Rect(scaling.Place(look.bounds)));
 }
 
 } // namespace
@@ -187,12 +178,10 @@ TLabel* TForm::AddLabel(const ControlLook& look)
     auto* label = new QLabel(Text(look.text), native_->window->Content());
     label->setTextFormat(Qt::PlainText);
     label->setAutoFillBackground(true);
-    Place(label, look, *native_, look_);
+    Place(label, look, native_->scaling);
     label->resize(label->sizeHint());
     native_->extent |= label->geometry();
-    owned_.push_back(std::make_unique<TLabel>(label, look));
-    controls_.push_back(owned_.back().get());
-    return static_cast<TLabel*>(controls_.back());
+    return Adopt<TLabel>(label, look);
 }
 
 TButton* TForm::AddButton(const ControlLook& look, std::function<void()> onClick)
@@ -202,22 +191,18 @@ TButton* TForm::AddButton(const ControlLook& look, std::function<void()> onClick
     if (onClick)
         QObject::connect(button, &QPushButton::clicked, native_->window,
                          [this, onClick = std::move(onClick)] { RunHandler(onClick); });
-    Place(button, look, *native_, look_);
+    Place(button, look, native_->scaling);
     native_->extent |= button->geometry();
-    owned_.push_back(std::make_unique<TButton>(button, look));
-    controls_.push_back(owned_.back().get());
-    return static_cast<TButton*>(controls_.back());
+    return Adopt<TButton>(button, look);
 }
 
 TStaticText* TForm::AddStaticText(const ControlLook& look)
 {
     auto* readout = new ReadoutLabel(native_->window->Content());
     readout->setText(Text(look.text));
-    Place(readout, look, *native_, look_);
+    Place(readout, look, native_->scaling);
     native_->extent |= readout->geometry();
-    owned_.push_back(std::make_unique<TStaticText>(readout, look));
-    controls_.push_back(owned_.back().get());
-    return static_cast<TStaticText*>(controls_.back());
+    return Adopt<TStaticText>(readout, look);
 }
 
 void TForm::FinishBuilding(std::function<void()> onActivate)

@@ -16,9 +16,7 @@ struct TForm::Native {
     HWND window = nullptr;
     HFONT windowFont = nullptr;
     std::vector<HFONT> controlFonts; // made for the controls, deleted with the form
-    int density = DesignDensity;
-    int lineHeight = 0; // of the window font, as the designed face would have it
-    bool rescale = false;
+    FormScaling scaling{DesignDensity, 0, 0};
 
     struct DrawnLabel {
         RECT rect; // unscrolled client coordinates

@@ -114,11 +114,6 @@ SIZE TextSize(HFONT font, const std::wstring& text)
     });
 }
 
-Bounds Placed(const ControlLook& look, const TForm::Native& native, const WindowLook& window)
-{
-    return native.rescale ? ScaleBounds(look.bounds, native.lineHeight, window.fontLineHeight) : look.bounds;
-}
-
 void Extend(TForm::Native& native, const RECT& rect)
 {
     native.extent.cx = std::max(native.extent.cx, rect.right);
@@ -286,17 +281,14 @@ TForm::TForm(const WindowLook& look, int density)
     : look_(look), native_(std::make_unique<Native>())
 {
     Native& native = *native_;
-    const bool designDensity = density == DesignDensity;
-    native.windowFont = MakeFont(
-        look.font, designDensity ? look.font.height : ScaledWindowFontHeight(look.font.height, density),
-        DEFAULT_CHARSET);
-    native.density = density;
+    native.windowFont = MakeFont(look.font, ScaledWindowFontHeight(look.font.height, density), DEFAULT_CHARSET);
     // Where the designed face is missing, a stand-in's lines may be shorter or taller
     // at every size; only the change the density makes counts.
     const HFONT designSize = MakeFont(look.font, look.font.height, DEFAULT_CHARSET);
-    native.lineHeight = DesignFaceLineHeight(LineHeight(native.windowFont), LineHeight(designSize), look.fontLineHeight);
+    native.scaling = FormScaling(
+        density, DesignFaceLineHeight(LineHeight(native.windowFont), LineHeight(designSize), look.fontLineHeight),
+        look.fontLineHeight);
     DeleteObject(designSize);
-    native.rescale = !designDensity && native.lineHeight != look.fontLineHeight;
 
     // Owned by the application's window: no taskbar entry of its own, and hidden
     // with it when the application is minimised.
@@ -315,7 +307,7 @@ TForm::~TForm()
     // The window's last messages find no form any more.
     SetWindowLongPtrW(native.window, GWLP_USERDATA, 0);
     DestroyWindow(native.window);
-    owned_.clear();
+    controls_.clear();
     for (HFONT font : native.controlFonts)
         DeleteObject(font);
     DeleteObject(native.windowFont);
@@ -341,19 +333,15 @@ int TForm::ScreenDensity()
 
 namespace {
 
-HWND MakeControl(const wchar_t* className, DWORD style, const ControlLook& look, TForm::Native& native,
-                 const WindowLook& window, int id)
+HWND MakeControl(const wchar_t* className, DWORD style, const ControlLook& look, TForm::Native& native, int id)
 {
-    const Bounds bounds = Placed(look, native, window);
+    const Bounds bounds = native.scaling.Place(look.bounds);
     HWND control = CreateWindowExW(0, className, Widen(look.text).c_str(), style, bounds.left - native.scroll.x,
                                    bounds.top - native.scroll.y, bounds.width, bounds.height, native.window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
     HFONT font = native.windowFont;
     if (look.font) {
-        const int height = native.rescale ? ScaledFontHeight(look.font->height, native.density, native.lineHeight,
-                                                             window.fontLineHeight)
-                                          : look.font->height;
-        font = MakeFont(*look.font, height, ANSI_CHARSET);
+        font = MakeFont(*look.font, native.scaling.FontHeight(look.font->height), ANSI_CHARSET);
         native.controlFonts.push_back(font);
     }
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -367,33 +355,27 @@ HWND MakeControl(const wchar_t* className, DWORD style, const ControlLook& look,
 TLabel* TForm::AddLabel(const ControlLook& look)
 {
     Native& native = *native_;
-    const Bounds bounds = Placed(look, native, look_);
+    const Bounds bounds = native.scaling.Place(look.bounds);
     std::wstring text = Widen(look.text);
     const SIZE size = TextSize(native.windowFont, text);
     const RECT rect = {bounds.left, bounds.top, bounds.left + size.cx, bounds.top + size.cy};
     native.labels.push_back({rect, std::move(text)});
     Extend(native, rect);
-    owned_.push_back(std::make_unique<TLabel>(nullptr, look));
-    controls_.push_back(owned_.back().get());
-    return static_cast<TLabel*>(controls_.back());
+    return Adopt<TLabel>(nullptr, look);
 }
 
 TButton* TForm::AddButton(const ControlLook& look, std::function<void()> onClick)
 {
     const DWORD style = ButtonStyle | (look.tabStop ? WS_TABSTOP : 0);
-    HWND button = MakeControl(L"BUTTON", style, look, *native_, look_, int(controls_.size()) + 1);
+    HWND button = MakeControl(L"BUTTON", style, look, *native_, int(controls_.size()) + 1);
     native_->onClick[button] = std::move(onClick);
-    owned_.push_back(std::make_unique<TButton>(button, look));
-    controls_.push_back(owned_.back().get());
-    return static_cast<TButton*>(controls_.back());
+    return Adopt<TButton>(button, look);
 }
 
 TStaticText* TForm::AddStaticText(const ControlLook& look)
 {
-    HWND readout = MakeControl(L"STATIC", ReadoutStyle, look, *native_, look_, int(controls_.size()) + 1);
-    owned_.push_back(std::make_unique<TStaticText>(readout, look));
-    controls_.push_back(owned_.back().get());
-    return static_cast<TStaticText*>(controls_.back());
+    HWND readout = MakeControl(L"STATIC", ReadoutStyle, look, *native_, int(controls_.size()) + 1);
+    return Adopt<TStaticText>(readout, look);
 }
 
 void TForm::FinishBuilding(std::function<void()> onActivate)

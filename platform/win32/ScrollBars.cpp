@@ -67,7 +67,7 @@ void OnScroll(TForm::Native& native, int bar, WORD request)
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     GetScrollInfo(native.window, bar, &info);
-    const int step = native.lineHeight;
+    const int step = native.scaling.LineHeight();
     int position = info.nPos;
     switch (request) {
     case SB_LINEUP:
