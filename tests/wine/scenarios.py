@@ -4,7 +4,7 @@ each scenario starts quarzik.exe in a Wine prefix and on a screen of its own, dr
 it with real input and checks what it shows.
 
     scenarios.py SCENARIO --program EXE --prefix TEMPLATE --reader EXE
-                 [--forbid-counter LIBRARY]
+                 [--forbid-counter LIBRARY] [--counter-ban-probe PROBE]
         runs one scenario: exit code 0 passed, 1 failed, 77 skipped
     scenarios.py --list
         the scenario names, one a line
@@ -14,8 +14,6 @@ same run; the Windows build must show the same whole number of MHz.
 """
 
 import argparse
-import ctypes
-import mmap
 import os
 import re
 import shutil
@@ -29,7 +27,8 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from winesession import (  # noqa: E402
-    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, WineSession, process_time_with_fraction)
+    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, WineSession, counter_ban_skip_reason,
+    process_time_with_fraction)
 
 RATE = r"(\d+) MHz"
 TICKS = r"[0-9a-f]{16}"
@@ -209,24 +208,6 @@ def process_time_decimal_comma(session, args):
     _process_time(session, args, ",", "de_DE.UTF-8")
 
 
-def _counter_ban_enforced():
-    """Whether PR_SET_TSC really stops a process from reading the counter here: a
-    child forbids it and reads it once."""
-    code = mmap.mmap(-1, mmap.PAGESIZE, prot=mmap.PROT_READ | mmap.PROT_WRITE | mmap.PROT_EXEC)
-    code.write(b"\x0f\x31\xc3")  # rdtsc; ret
-    read_counter = ctypes.CFUNCTYPE(None)(ctypes.addressof(ctypes.c_char.from_buffer(code)))
-    pid = os.fork()
-    if pid == 0:
-        libc = ctypes.CDLL(None, use_errno=True)
-        pr_set_tsc, pr_tsc_sigsegv = 26, 2
-        if libc.prctl(pr_set_tsc, pr_tsc_sigsegv, 0, 0, 0) != 0:
-            os._exit(3)
-        read_counter()
-        os._exit(0)
-    _, status = os.waitpid(pid, 0)
-    return os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGSEGV
-
-
 def _error_box(program, message, cause):
     """The error box: owned by the program, caption the application title, the message,
     the stop icon and one OK button, the main window disabled meanwhile."""
@@ -264,9 +245,11 @@ def counter_forbidden(session, args):
     """With the counter forbidden by the system, the first measurement and later reads
     show "Privileged instruction." in an error box, the focus returns to where it was
     and the program goes on."""
-    check(args.forbid_counter, "run with --forbid-counter LIBRARY for this scenario")
-    if not _counter_ban_enforced():
-        raise Skip("this machine accepts PR_SET_TSC but lets the counter be read anyway")
+    check(args.forbid_counter and args.counter_ban_probe,
+          "run with --forbid-counter LIBRARY --counter-ban-probe PROBE for this scenario")
+    reason = counter_ban_skip_reason(args.counter_ban_probe)
+    if reason:
+        raise Skip(reason)
     program = session.start_wine_program(args.program, LD_PRELOAD=args.forbid_counter,
                                          QUARZIK_FORBID_COUNTER_IN=os.path.basename(args.program))
     message = "Privileged instruction."
@@ -383,8 +366,9 @@ def parse(argv):
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--reader", required=True)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
+    parser.add_argument("--counter-ban-probe", metavar="PROBE")
     args = parser.parse_args(argv)
-    for path in ("program", "prefix", "reader", "forbid_counter"):
+    for path in ("program", "prefix", "reader", "forbid_counter", "counter_ban_probe"):
         if getattr(args, path):
             setattr(args, path, os.path.abspath(getattr(args, path)))
     return args

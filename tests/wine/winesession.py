@@ -22,10 +22,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from x11session import (  # noqa: E402
     APPLICATION_TITLE, DEFAULT_TIMEOUT, MAIN_CAPTION, Failure, ProcessUnderTest, Session, Skip,
-    process_time_with_fraction, wait_for)
+    counter_ban_skip_reason, process_time_with_fraction, wait_for)
 
 __all__ = ["APPLICATION_TITLE", "MAIN_CAPTION", "CAPTIONS", "CONTROLS", "Failure", "Skip", "WineSession",
-           "process_time_with_fraction", "wait_for"]
+           "counter_ban_skip_reason", "process_time_with_fraction", "wait_for"]
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 

@@ -13,7 +13,6 @@ import os
 import re
 import shutil
 import signal
-import subprocess
 import sys
 import time
 import traceback
@@ -23,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
     APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session,
-    Skip, process_time_with_fraction, run_in_private_bus, wait_for)
+    Skip, counter_ban_skip_reason, process_time_with_fraction, run_in_private_bus, wait_for)
 
 RATE = r"\d+ MHz"
 TICKS = r"[0-9a-f]{16}"
@@ -189,10 +188,9 @@ def _start_counter_forbidden(session, args, program_path):
     machine faults a forbidden read at all."""
     check(args.forbid_counter and args.counter_ban_probe,
           "run with --forbid-counter LIBRARY --counter-ban-probe PROBE for this scenario")
-    probe = subprocess.run([args.counter_ban_probe], capture_output=True, text=True, timeout=DEFAULT_TIMEOUT)
-    if probe.returncode == 1:
-        raise Skip(probe.stdout.strip())
-    check(probe.returncode == 0, f"{args.counter_ban_probe} ended with {probe.returncode}: {probe.stderr.strip()}")
+    reason = counter_ban_skip_reason(args.counter_ban_probe)
+    if reason:
+        raise Skip(reason)
     # An AddressSanitizer build wants its runtime first among the libraries.
     return session.start_program([program_path], LD_PRELOAD=args.forbid_counter,
                                  ASAN_OPTIONS=asan_options("verify_asan_link_order=0"))

@@ -43,6 +43,17 @@ LOWER_READOUT = "counter value or process time"
 _INNER_MARK = "QUARZIK_X11_INNER"
 
 
+def counter_ban_skip_reason(probe):
+    """Runs the counter-ban probe (CounterBanProbe.cpp): None where this machine
+    really faults a forbidden counter read, else why a test that needs it skips."""
+    result = subprocess.run([probe], capture_output=True, text=True, timeout=DEFAULT_TIMEOUT)
+    if result.returncode == 1:
+        return result.stdout.strip()
+    if result.returncode != 0:
+        raise Failure(f"{probe} ended with {result.returncode}: {result.stderr.strip()}")
+    return None
+
+
 def process_time_with_fraction(click, wait_readout):
     """The lower read-out after "process time" showed a time with a fraction. Up to
     four decimals without trailing zeros: a whole number of microseconds has no
