@@ -79,6 +79,16 @@ TEST(MeasureClockRate, ReadsInTheOrderThatPutsBothEndsAtATickEdge)
     EXPECT_EQ(machine.log, expected);
 }
 
+TEST(MeasureClockRate, EndsAtTheFirstTickThatReachesTheMeasuringTime)
+{
+    // A tick that steps by the whole measuring time, with edges at 500 ms and
+    // 1000 ms of simulated time: the first is the opening, the second the end.
+    SimulatedMachine machine{2400.0, CalibrationMilliseconds * 1000.0, 1000, 100000};
+    MeasureClockRate([&] { return machine.Tick(); }, [&](CycleCount& count) { machine.Read(count); });
+    // Within one pass (a counter and a tick read) of the second edge.
+    EXPECT_LT(machine.nowNs, 2 * CalibrationMilliseconds * 1e6 + 2 * machine.costNs);
+}
+
 TEST(MeasureClockRate, RealCounterAgainstAWrappingTick)
 {
     const double plain = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);

@@ -32,6 +32,7 @@ TEST(SubtractCycles, BorrowsFromTheHighWord)
     const Case cases[] = {
         {{0, 1}, {1, 0}, {0xFFFFFFFFu, 0}},
         {{5, 7}, {3, 7}, {2, 0}},
+        {{7, 5}, {7, 3}, {0, 2}},                     // equal low words: no borrow
         {{0, 0}, {1, 0}, {0xFFFFFFFFu, 0xFFFFFFFFu}}, // modulo 2^64
     };
     for (const Case& c : cases) {

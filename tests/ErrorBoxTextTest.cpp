@@ -23,6 +23,7 @@ TEST(ErrorBoxText, FullStopOnlyAfterCharactersSortingAfterOne)
         {"trailing ", "trailing "},
         {"a-", "a-"}, // '-' sorts before '.'
         {"a/", "a/."},
+        {"Gr\u00F6\u00DFe \u00C4", "Gr\u00F6\u00DFe \u00C4."}, // UTF-8 bytes sort after '.' taken unsigned
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorBoxText(c.message), c.text) << c.message;

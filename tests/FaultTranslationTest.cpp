@@ -55,6 +55,10 @@ TEST_F(FaultTranslation, FaultsInHandlersBecomeErrorsAndTheProgramGoesOn)
     }
 }
 
+// This guards the Windows build. On Linux it cannot fail: the kernel hands every
+// signal handler a fresh floating-point state and keeps the interrupted one, with
+// the faulting operands on its stack, for a normal return, which a fault left by
+// an exception never makes.
 TEST_F(FaultTranslation, X87FaultsLeaveNothingBehindOnItsRegisterStack)
 {
     // More faults than the x87 has registers: each leaves the faulting operation's
@@ -63,6 +67,25 @@ TEST_F(FaultTranslation, X87FaultsLeaveNothingBehindOnItsRegisterStack)
         RunHandlerCode([] { volatile long double r = 1.0L / zeroExtended; (void)r; });
     long double sum = 0;
     const auto error = RunHandlerCode([&] {
+        volatile long double one = 1.0L;
+        sum = one + one;
+    });
+    EXPECT_FALSE(error.has_value()) << *error;
+    EXPECT_EQ(sum, 2.0L);
+}
+
+TEST_F(FaultTranslation, AFlagRaisedUnderThePlatformsMasksDoesNotFireInTheHandler)
+{
+    // The platform's code inside a handler (a repaint, processing events) may divide
+    // by zero under its masks; the flag it leaves must not become the handler's
+    // fault once the program's unmasked settings are back.
+    long double sum = 0;
+    const auto error = RunHandlerCode([&] {
+        {
+            FpuScope platform(FpuScope::Platform);
+            volatile long double r = 1.0L / zeroExtended;
+            (void)r;
+        }
         volatile long double one = 1.0L;
         sum = one + one;
     });

@@ -59,6 +59,11 @@ TEST(FormatNumber, JudgesTiesOnEighteenDigitsNotOnTheBinaryValue)
     EXPECT_EQ(FormatNumber(2.00005L - 0x1p-62L, 4, "."), "2.0001");
     // 1234.5 - 2^-40 keeps 18 digits 1234.49999999999909: a tie it is not.
     EXPECT_EQ(FormatNumber(1234.5L - 0x1p-40L, 0, "."), "1234");
+    // Eighteen digits exactly: 0.499999999999999995 stays below the tie, which
+    // seventeen would round up to; 999.4999999999999995 reaches it, which
+    // nineteen would still tell apart.
+    EXPECT_EQ(FormatNumber(0.499999999999999995L, 0, "."), "");
+    EXPECT_EQ(FormatNumber(999.4999999999999995L, 0, "."), "1000");
 }
 
 TEST(FormatNumber, WritesTheGivenSeparator)

@@ -1,3 +1,4 @@
+#include "FloatingPoint.h"
 #include "HandlerGuard.h"
 #include "ProcessorFault.h"
 
@@ -31,6 +32,16 @@ TEST_F(FaultDeathTest, FaultsOutsideTheProgramsHandlersAreNotTranslated)
 {
     EXPECT_EXIT(asm volatile("ud2"), ::testing::KilledBySignal(SIGILL), "");
     EXPECT_EXIT(asm volatile("hlt"), ::testing::KilledBySignal(SIGSEGV), "");
+    // In the same process as a handler that has run: its end ends the program's code.
+    EXPECT_EXIT({
+        RunHandlerCode([] {});
+        asm volatile("ud2");
+    }, ::testing::KilledBySignal(SIGILL), "");
+    // The platform's code that a handler calls is not the program's.
+    EXPECT_EXIT(RunHandlerCode([] {
+        FpuScope platform(FpuScope::Platform);
+        asm volatile("ud2");
+    }), ::testing::KilledBySignal(SIGILL), "");
 }
 
 } // namespace

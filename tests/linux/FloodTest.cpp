@@ -3,13 +3,19 @@
 #include "QtWindowSupport.h"
 
 #include <QApplication>
-#include <QMouseEvent>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 namespace {
+
+// Deeper than the program lets handlers nest (a few dozen), far shallower than a
+// stack fills up: beyond it the test's own handler stops letting events through, so
+// that a missing bound fails the expectation below rather than crashing the run.
+constexpr int NestingLimit = 64;
 
 // A window whose one button does what "reset" does first: let the queued events
 // through. Its handler is quick, so a flood can be handled in full in a test.
@@ -26,7 +32,8 @@ public:
     {
         ++clicks;
         deepest = std::max(deepest, ++depth);
-        Application::ProcessMessages();
+        if (depth <= NestingLimit)
+            Application::ProcessMessages();
         --depth;
     }
 };
@@ -45,28 +52,31 @@ FloodForm::FloodForm()
     Build(*this, FloodDescription);
 }
 
-TEST(Flood, EveryQueuedClickIsHandledWithoutNestingWithoutBound)
+TEST(Flood, QueuedClicksNestOnlyBoundedlyAndAreAllHandled)
 {
-    // Deep enough to exhaust any stack if every click nested in the one before.
+    // Enough to exhaust any stack if every click nested in the one before.
     constexpr int Clicks = 20000;
     FloodForm form;
     WindowOf(form)->show();
+    QWindow* window = WindowOf(form)->windowHandle();
+    ASSERT_NE(window, nullptr);
     QWidget* button = WidgetOf(form.Button);
-    const QPointF inside(10, 10);
+    const QPointF inside = button->mapTo(WindowOf(form), QPointF(10, 10));
+    const QPointF onScreen = window->mapToGlobal(inside);
+    // Queued as the display's input is: into the window system's own queue, which
+    // every pass of the event loop empties and a handler's pass continues.
     for (int click = 0; click < Clicks; ++click) {
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-            QCoreApplication::postEvent(button, new QMouseEvent(type, inside, button->mapToGlobal(inside),
-                                                                Qt::LeftButton,
-                                                                type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                                 : Qt::NoButton,
-                                                                Qt::NoModifier));
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, inside, onScreen, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, inside, onScreen, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
     }
 
     Application::ProcessMessages();
 
     EXPECT_EQ(form.clicks, Clicks);
-    EXPECT_GT(form.deepest, 1) << "queued clicks no longer run nested at all";
-    EXPECT_LE(form.deepest, 64);
+    EXPECT_GT(form.deepest, 2) << "queued clicks no longer run nested";
+    EXPECT_LT(form.deepest, NestingLimit) << "queued clicks nest without bound";
 }
 
 } // namespace

@@ -27,7 +27,9 @@ target_sources(window_tests PRIVATE
     ${linux}/LayoutTest.cpp
 )
 target_include_directories(window_tests PRIVATE ${linux})
-target_link_libraries(window_tests PRIVATE Qt6::Test)
+# The flood test queues input where the display's input goes, through Qt's
+# window-system interface, which only its private API offers.
+target_link_libraries(window_tests PRIVATE Qt6::Test Qt6::GuiPrivate)
 # The decimal-comma test runs only in its own run below, where it cannot skip.
 gtest_discover_tests(window_tests
     TEST_FILTER "-DecimalComma.*"
