@@ -76,7 +76,7 @@ TEST_F(ActivatedForm, LaterActivationsDoNotMeasureAgain)
     EXPECT_EQ(form->StaticText2->Text(), shown);
 }
 
-TEST(Lifetime, ClosingTheMainFormEndsTheProgram)
+TEST(Lifetime, ClosingTheMainFormTerminatesTheApplication)
 {
     Application& application = *Application::Instance();
     TForm1* main = nullptr;

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(SeparatorOf, TheLocalesSingleCharacterOrAFullStop)
+TEST(SeparatorOf, TheLocalesCharacterInUtf8)
 {
     struct Case {
         QLocale locale;
