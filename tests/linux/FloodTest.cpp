@@ -63,8 +63,8 @@ TEST(Flood, QueuedClicksNestOnlyBoundedlyAndAreAllHandled)
     QWidget* button = WidgetOf(form.Button);
     const QPointF inside = button->mapTo(WindowOf(form), QPointF(10, 10));
     const QPointF onScreen = window->mapToGlobal(inside);
-    // Queued as the display's input is: into the window system's own queue, which
-    // every pass of the event loop empties and a handler's pass continues.
+    // Queued as the display's input is: into the window system's own queue, which a
+    // pass of the event loop works through, a handler's nested pass included.
     for (int click = 0; click < Clicks; ++click) {
         QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
             window, inside, onScreen, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
