@@ -49,13 +49,14 @@ seconds_since() { awk -v ms=$(( $(now_ms) - $1 )) 'BEGIN { printf "%.1f", ms / 1
 
 # --- the kernel: the one Debian's cloud kernel package currently points to ---------
 # (its numbered name changes with every kernel update).
+# Without the package lists or the network, a kernel cached before will do.
 kernel_image() {
-    local package image
+    local package image cached
+    cached="$(ls "$kernel_cache"/vmlinuz-* 2>/dev/null | head -n 1)"
     package="$(apt-cache depends "$KERNEL_METAPACKAGE" 2>/dev/null | awk '$1 == "Depends:" { print $2; exit }')"
     if [ -z "$package" ]; then
-        image="$(ls "$kernel_cache"/vmlinuz-* 2>/dev/null | head -n 1)"
-        [ -n "$image" ] || fail "cannot resolve $KERNEL_METAPACKAGE (run apt-get update) and no kernel is cached"
-        echo "$image"
+        [ -n "$cached" ] || fail "cannot resolve $KERNEL_METAPACKAGE (run apt-get update) and no kernel is cached"
+        echo "$cached"
         return
     fi
     image="$kernel_cache/vmlinuz-${package#linux-image-}"
@@ -64,10 +65,15 @@ kernel_image() {
         started="$(now_ms)"
         mkdir -p "$kernel_cache"
         download="$(mktemp -d "$kernel_cache/download.XXXXXX")"
-        (cd "$download" && apt-get download -q "$package" >/dev/null 2>"$download/apt.log") ||
-            fail "apt-get download $package: $(cat "$download/apt.log")"
+        if ! (cd "$download" && apt-get download -q "$package" >/dev/null 2>"$download/apt.log"); then
+            [ -n "$cached" ] || fail "apt-get download $package: $(cat "$download/apt.log")"
+            echo "apt-get download $package failed; using $cached" >&2
+            rm -rf "$download"
+            echo "$cached"
+            return
+        fi
         dpkg-deb --fsys-tarfile "$download"/*.deb | tar -x -C "$download" --wildcards './boot/vmlinuz-*'
-        rm -f "$kernel_cache"/vmlinuz-*  # an older kernel is not needed any more
+        rm -f "$kernel_cache"/vmlinuz-*  # the older kernel is not needed any more
         mv "$download"/boot/vmlinuz-* "$image"
         rm -rf "$download"
         echo "kernel $package downloaded in $(seconds_since "$started") s" >&2
@@ -116,6 +122,7 @@ build_initramfs() {
     cp -rL --parents /usr/share/fonts/truetype/liberation "$root"
     cp -rL --parents /usr/lib/locale/C.utf8 "$root"
     (cd "$root" && find . -mindepth 1 | LC_ALL=C sort | cpio -o -H newc --quiet) >"$work/initramfs.cpio"
+    rm -rf "$root"
 }
 
 mkdir -p "$work"
