@@ -4,6 +4,11 @@
 set(linux ${CMAKE_CURRENT_LIST_DIR})
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
+# The tests that need the kernel to enforce the counter ban (a gtest filter). They run
+# in the emulated machine (../emulated), which enforces it on every host, and are
+# left out here.
+set(QUARZIK_COUNTER_BAN_TESTS "CounterBan.*:ErrorBox.ForbiddenCounterReadIsAPrivilegedInstruction")
+
 target_sources(measure_tests PRIVATE ${linux}/DivisionCountTest.cpp)
 gtest_discover_tests(measure_tests)
 
@@ -13,7 +18,7 @@ target_sources(platform_tests PRIVATE
     ${linux}/FaultDeathTest.cpp
 )
 target_include_directories(platform_tests PRIVATE ${linux})
-gtest_discover_tests(platform_tests)
+gtest_discover_tests(platform_tests TEST_FILTER "-${QUARZIK_COUNTER_BAN_TESTS}")
 
 # The main window on Qt's offscreen platform.
 target_sources(window_tests PRIVATE
@@ -32,7 +37,7 @@ target_include_directories(window_tests PRIVATE ${linux})
 target_link_libraries(window_tests PRIVATE Qt6::Test Qt6::GuiPrivate)
 # The decimal-comma test runs only in its own run below, where it cannot skip.
 gtest_discover_tests(window_tests
-    TEST_FILTER "-DecimalComma.*"
+    TEST_FILTER "-DecimalComma.*:${QUARZIK_COUNTER_BAN_TESTS}"
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
 # The window tests' decimal-comma case, where the user's locale has one. Qt takes

@@ -253,10 +253,16 @@ def _title_properties(session, window):
 
 def error_box_empty_title(session, args):
     """An executable named ".hidden" has an empty application title, and its error
-    box has an empty title bar, not a name of the toolkit's choosing."""
+    box has an empty title bar, not a name of the toolkit's choosing. Any error box
+    shows the caption: a clock rate of 0 (stored into the running program) makes
+    "process time" divide by zero."""
     hidden = os.path.join(session.workdir, ".hidden")
     shutil.copy2(args.program, hidden)
-    program = _start_counter_forbidden(session, args, hidden)
+    program = session.start_program([hidden])
+    # After the first measurement, which would store a rate of its own.
+    program.wait_readout(UPPER_READOUT, RATE)
+    program.set_double("ClockRateMHz", 0.0)
+    program.click("process time")
 
     def other_window():
         windows = program.top_level_windows()
@@ -268,7 +274,7 @@ def error_box_empty_title(session, args):
     titles = _title_properties(session, boxes[0])
     check({"WM_NAME", "_NET_WM_NAME"} <= titles.keys() and not any(titles.values()),
           f"the error box's title properties are {titles}, wanted WM_NAME and _NET_WM_NAME, all empty")
-    program.accessible("Privileged instruction.")
+    program.accessible("Floating point division by zero.")
     program.wait_active(boxes[0])
     program.key("Return")
     program.wait_window_gone(boxes[0])

@@ -16,6 +16,7 @@ import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -41,6 +42,9 @@ UPPER_READOUT = "clock rate"
 LOWER_READOUT = "counter value or process time"
 
 _INNER_MARK = "QUARZIK_X11_INNER"
+# The ELF header's e_type field, and its value for a position-independent executable.
+ELF_TYPE_OFFSET = 16
+ELF_TYPE_DYN = 3
 
 
 def counter_ban_skip_reason(probe):
@@ -165,6 +169,30 @@ class Program(ProcessUnderTest):
         """The program's own process id, from its window (the started process may be a
         launcher such as strace)."""
         return int(self.session.xprop(self.window(), "_NET_WM_PID", r"= (\d+)"))
+
+    def set_double(self, symbol, value):
+        """Stores value into the program's global double named symbol, from outside,
+        through /proc/PID/mem: its address comes from the executable's symbol table,
+        moved by where a position-independent executable was loaded."""
+        pid = self.pid
+        exe = os.path.realpath(f"/proc/{pid}/exe")
+        symbols = run(["nm", "--defined-only", exe]).stdout
+        found = [int(line.split()[0], 16) for line in symbols.splitlines()
+                 if re.fullmatch(rf"[0-9a-f]+ [bBdD] {re.escape(symbol)}", line)]
+        if len(found) != 1:
+            raise Failure(f"{exe}'s symbol table names no single {symbol} ({len(found)} found)")
+        address = found[0]
+        with open(exe, "rb") as elf:
+            elf.seek(ELF_TYPE_OFFSET)
+            position_independent = struct.unpack("<H", elf.read(2))[0] == ELF_TYPE_DYN
+        if position_independent:
+            with open(f"/proc/{pid}/maps") as maps:
+                # The first mapping of the file's start is its load address.
+                address += next(int(fields[0].split("-")[0], 16) for fields in map(str.split, maps)
+                                if len(fields) == 6 and fields[5] == exe and int(fields[2], 16) == 0)
+        with open(f"/proc/{pid}/mem", "r+b", buffering=0) as memory:
+            memory.seek(address)
+            memory.write(struct.pack("<d", value))
 
     # --- windows -------------------------------------------------------------
 

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Runs gtest programs inside a small Linux machine emulated by QEMU's TCG, which,
+# unlike some hypervisors, enforces the processor's time-stamp-disable bit: there
+# prctl(PR_SET_TSC, PR_TSC_SIGSEGV) really makes the counter read fault.
+#
+#   run_in_guest.sh --kernel-cache DIR --work DIR --filter GTEST_FILTER \
+#                   --exit-helper GUEST_EXIT PROGRAM...
+#
+# The kernel is Debian's cloud kernel, downloaded once into the kernel cache. The
+# initramfs is built afresh in the work directory on every run: busybox, the
+# programs, the libraries they load, Qt's offscreen platform, fonts and the C.UTF-8
+# locale. Passes when every program ran at least one test and all passed; a skipped
+# test, a missing emulator, a guest that does not report or takes too long all fail.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The memory the guest gets: the initramfs (about 80 MB) is unpacked into it.
+GUEST_MEMORY_MB=1024
+# Generous: the emulator shares a busy machine; booting takes seconds.
+GUEST_TIMEOUT_SECONDS=300
+# isa-debug-exit ends QEMU with (value << 1) | 1; the guest writes 0 when all passed.
+GUEST_PASSED=1
+KERNEL_METAPACKAGE=linux-image-cloud-amd64
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+kernel_cache="" work="" filter="" exit_helper=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --kernel-cache) kernel_cache="$2"; shift 2 ;;
+    --work) work="$2"; shift 2 ;;
+    --filter) filter="$2"; shift 2 ;;
+    --exit-helper) exit_helper="$2"; shift 2 ;;
+    *) break ;;
+    esac
+done
+programs=("$@")
+[ -n "$kernel_cache" ] && [ -n "$work" ] && [ -n "$filter" ] && [ -n "$exit_helper" ] && [ ${#programs[@]} -gt 0 ] ||
+    fail "usage: $0 --kernel-cache DIR --work DIR --filter GTEST_FILTER --exit-helper GUEST_EXIT PROGRAM..."
+command -v qemu-system-x86_64 >/dev/null || fail "qemu-system-x86_64 is missing (Debian package qemu-system-x86)"
+command -v cpio >/dev/null || fail "cpio is missing (Debian package cpio)"
+[ -x /bin/busybox ] || fail "/bin/busybox is missing (Debian package busybox-static)"
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+seconds_since() { awk -v ms=$(( $(now_ms) - $1 )) 'BEGIN { printf "%.1f", ms / 1000 }'; }
+
+# --- the kernel: the one Debian's cloud kernel package currently points to ---------
+# (its numbered name changes with every kernel update).
+# Without the package lists or the network, a kernel cached before will do.
+kernel_image() {
+    local package image cached
+    cached="$(ls "$kernel_cache"/vmlinuz-* 2>/dev/null | head -n 1)"
+    package="$(apt-cache depends "$KERNEL_METAPACKAGE" 2>/dev/null | awk '$1 == "Depends:" { print $2; exit }')"
+    if [ -z "$package" ]; then
+        [ -n "$cached" ] || fail "cannot resolve $KERNEL_METAPACKAGE (run apt-get update) and no kernel is cached"
+        echo "$cached"
+        return
+    fi
+    image="$kernel_cache/vmlinuz-${package#linux-image-}"
+    if [ ! -f "$image" ]; then
+        local started download
+        started="$(now_ms)"
+        mkdir -p "$kernel_cache"
+        download="$(mktemp -d "$kernel_cache/download.XXXXXX")"
+        if ! (cd "$download" && apt-get download -q "$package" >/dev/null 2>"$download/apt.log"); then
+            [ -n "$cached" ] || fail "apt-get download $package: $(cat "$download/apt.log")"
+            echo "apt-get download $package failed; using $cached" >&2
+            rm -rf "$download"
+            echo "$cached"
+            return
+        fi
+        dpkg-deb --fsys-tarfile "$download"/*.deb | tar -x -C "$download" --wildcards './boot/vmlinuz-*'
+        rm -f "$kernel_cache"/vmlinuz-*  # the older kernel is not needed any more
+        mv "$download"/boot/vmlinuz-* "$image"
+        rm -rf "$download"
+        echo "kernel $package downloaded in $(seconds_since "$started") s" >&2
+    fi
+    echo "$image"
+}
+
+# --- the initramfs -------------------------------------------------------------------
+root="$work/root"
+
+# add FILE [DESTINATION]: FILE (symbolic links followed) at DESTINATION in the guest,
+# by default where it is here.
+add() {
+    local destination="$root${2:-$1}"
+    mkdir -p "$(dirname "$destination")"
+    cp -L "$1" "$destination"
+}
+
+# add_libraries FILE...: the shared libraries the files load, and those libraries' own.
+add_libraries() {
+    local library
+    for library in $(ldd "$@" 2>/dev/null | awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// && $1 !~ /:$/ { print $1 }' | sort -u); do
+        [ -e "$root$library" ] || add "$library"
+    done
+}
+
+build_initramfs() {
+    rm -rf "$root"
+    mkdir -p "$root"/{bin,dev,proc,sys,tmp,tests,usr/lib,usr/lib64}
+    # Debian's merged /usr: ldd names libraries under /lib and /lib64 as well.
+    ln -s usr/lib "$root/lib"
+    ln -s usr/lib64 "$root/lib64"
+    add "$here/init" /init
+    add /bin/busybox /bin/busybox
+    add "$exit_helper" /bin/guest_exit
+    local program
+    for program in "${programs[@]}"; do
+        add "$program" "/tests/$(basename "$program")"
+    done
+    # Qt loads its platform plugin at run time, so ldd does not name it.
+    local plugins
+    plugins="$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)"
+    add "$plugins/platforms/libqoffscreen.so"
+    add_libraries "$root"/bin/* "$root"/tests/* "$root$plugins/platforms/libqoffscreen.so"
+    add "$here/fonts.conf" /etc/fonts/fonts.conf
+    cp -rL --parents /usr/share/fonts/truetype/liberation "$root"
+    cp -rL --parents /usr/lib/locale/C.utf8 "$root"
+    (cd "$root" && find . -mindepth 1 | LC_ALL=C sort | cpio -o -H newc --quiet) >"$work/initramfs.cpio"
+    rm -rf "$root"
+}
+
+mkdir -p "$work"
+kernel="$(kernel_image)"
+started="$(now_ms)"
+build_initramfs
+echo "initramfs of $(du -m "$work/initramfs.cpio" | cut -f1) MB built in $(seconds_since "$started") s"
+
+# --- the run -------------------------------------------------------------------------
+# -cpu max: the emulator's every feature, RDTSCP among them. tsc=reliable and
+# clocksource=tsc: the kernel's clock (and its vDSO, the C library's clock_gettime)
+# reads the counter as on real hardware, so that the program's clock reads fault
+# under the ban too.
+log="$work/console.log"
+started="$(now_ms)"
+set +e
+timeout --kill-after=10 "$GUEST_TIMEOUT_SECONDS" qemu-system-x86_64 -accel tcg -cpu max -m "$GUEST_MEMORY_MB" \
+    -nographic -no-reboot -nic none -device isa-debug-exit,iobase=0xf4,iosize=0x04 \
+    -kernel "$kernel" -initrd "$work/initramfs.cpio" \
+    -append "console=ttyS0 quiet panic=-1 tsc=reliable clocksource=tsc gtest_filter=$filter" \
+    </dev/null >"$log" 2>&1
+status=$?
+set -e
+tr -d '\r' <"$log" >"$log.txt" && mv "$log.txt" "$log"
+cat "$log"
+echo "guest ran in $(seconds_since "$started") s"
+
+[ $status -ne 124 ] && [ $status -ne 137 ] || fail "the guest gave no result within $GUEST_TIMEOUT_SECONDS s"
+[ $status -eq $GUEST_PASSED ] || fail "the guest ended with status $status, not $GUEST_PASSED (all passed)"
+! grep -q '^\[  SKIPPED \]' "$log" || fail "a test skipped inside the emulated machine"
+! grep -q '^\[  FAILED  \]' "$log" || fail "a test failed inside the emulated machine"
+for program in "${programs[@]}"; do
+    name="$(basename "$program")"
+    # In this program's block of the output (the first line may follow the
+    # firmware's terminal codes), the count of tests that passed.
+    passed="$(awk -v name="$name" '/guest: / { on = $2 == "running" && $3 == name; next }
+                                   on && /^\[  PASSED  \] [0-9]+ test/ { print $4 }' "$log")"
+    [ "${passed:-0}" -gt 0 ] || fail "$name ran no test matching $filter in the emulated machine"
+done
+echo "passed in the emulated machine"
