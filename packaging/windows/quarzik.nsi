@@ -128,6 +128,8 @@ Section Uninstall
     Call un.RefuseWhileRunning
     Delete "$SMPROGRAMS\${APP}.lnk"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ; The per-user list of uninstall entries goes when this was its only one.
+    DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
     Delete "$INSTDIR\quarzik.exe"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\README.txt"
