@@ -58,6 +58,23 @@ class ReleaseSession(WineSession):
     """A WineSession whose Wine keeps shortcuts to itself: no menu entries for the
     desktop of the machine that runs the tests."""
 
+    def __enter__(self):
+        super().__enter__()
+        # Wine ends its desktop, and then its server, soon after the last program; the
+        # next program starts them afresh and Wine records its display devices in the
+        # registry once more. A command prompt waiting for input keeps them, so that
+        # the registry changes only by what the tests do.
+        self._keep_alive = subprocess.Popen(["wine", "cmd"], env=self.wine_env(), stdin=subprocess.PIPE,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self
+
+    def close(self):
+        if getattr(self, "_keep_alive", None):
+            self._keep_alive.stdin.close()
+        super().close()
+        if getattr(self, "_keep_alive", None):
+            self._keep_alive.wait(30)
+
     def wine_env(self, **extra):
         extra.setdefault("WINEDLLOVERRIDES", WINE_ENV["WINEDLLOVERRIDES"] + ";winemenubuilder.exe=d")
         return super().wine_env(**extra)
@@ -116,7 +133,8 @@ class ReleaseSession(WineSession):
         files = {}
         drive = os.path.join(self.prefix, "drive_c")
         for folder, dirs, names in os.walk(drive):
-            for name in dirs + names:
+            files.update({"/" + os.path.relpath(os.path.join(folder, name), drive): "folder" for name in dirs})
+            for name in names:
                 path = os.path.join(folder, name)
                 status = os.lstat(path)
                 files["/" + os.path.relpath(path, drive)] = (status.st_size, status.st_mtime_ns)
@@ -126,6 +144,12 @@ class ReleaseSession(WineSession):
 def reg_text(value):
     """A REG_SZ value as reg export writes it, from the text."""
     return '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def reg_string(exported):
+    """The text of a REG_SZ value from what reg export writes."""
+    check(exported.startswith('"') and exported.endswith('"'), f"not a string value: {exported}")
+    return re.sub(r'\\(.)', r'\1', exported[1:-1])
 
 
 def difference(before, after, allowed=lambda item: False):
@@ -150,7 +174,7 @@ def uninstaller_copy(item):
     if NSIS_UNINSTALLER_COPY.search(item):
         return True
     if PENDING_RENAMES in item:
-        data = bytes(int(b, 16) for b in item.split(":", 2)[2].split(","))
+        data = bytes(int(b, 16) for b in item.split("=hex(7):", 1)[1].split(","))
         paths = [p for p in data.decode("utf-16-le").split("\0") if p]
         return all(NSIS_UNINSTALLER_COPY.search(p.replace("\\", "/")) for p in paths)
     return False
@@ -197,7 +221,7 @@ class Release:
         return self.session.values(ENTRY_KEY)
 
     def install_dir(self):
-        return self.session.unix_path(self.entry()["InstallLocation"].strip('"').replace("\\\\", "\\"))
+        return self.session.unix_path(reg_string(self.entry()["InstallLocation"]))
 
     def start_installed(self):
         program = self.session.start_wine_program(os.path.join(self.install_dir(), "quarzik.exe"))
@@ -261,17 +285,24 @@ def install_start_uninstall(session, args):
     # What the shortcut names, started with its exit code in hand: it ends with 0.
     release.close(release.start_installed())
 
-    code = session.wine("cmd", "/c", entry["QuietUninstallString"].strip('"').replace('\\"', '"')
-                        .replace("\\\\", "\\"))
+    # As Apps & features runs it: the program the quiet uninstall command names.
+    command = re.fullmatch(r'"([^"]+)" (.*)', reg_string(entry["QuietUninstallString"]))
+    code = session.wine(session.unix_path(command.group(1)), *command.group(2).split())
     check(code == 0, f"the silent uninstall gave exit code {code}")
-    # The uninstaller runs on from its copy in %TEMP% after the first one has returned.
+    # The uninstaller goes on from its copy in %TEMP% after this one has returned.
     wait_for("the uninstaller to remove the program's folder", lambda: not os.path.exists(directory),
              timeout=60)
-    wait_for("the uninstaller to end", lambda: not [line for line in
-             subprocess.run(["pgrep", "-af", "Un.exe"], capture_output=True, text=True).stdout.splitlines()
-             if session.prefix in line or "~nsu" in line], timeout=60)
-    changes = difference(before, session.snapshot(), uninstaller_copy)
-    check(not changes, "after the uninstall the prefix differs from before the install:\n  " + "\n  ".join(changes))
+    changes = []
+
+    def undone():
+        changes[:] = difference(before, session.snapshot(), uninstaller_copy)
+        return not changes
+
+    try:
+        wait_for("the uninstaller to undo the install", undone, timeout=60)
+    except Failure:
+        raise Failure("after the uninstall the prefix differs from before the install:\n  " +
+                      "\n  ".join(changes)) from None
 
 
 def upgrade_then_downgrade(session, args):
@@ -305,7 +336,7 @@ def refused_while_running(session, args):
     changes = difference(before, session.snapshot())
     check(not changes, "the install refused while running changed:\n  " + "\n  ".join(changes))
     # Run in place (_?=) the uninstaller reports its own exit code.
-    install = release.entry()["InstallLocation"].strip('"').replace("\\\\", "\\")
+    install = reg_string(release.entry()["InstallLocation"])
     code = session.wine(os.path.join(release.install_dir(), "uninstall.exe"), "/S", f"_?={install}")
     check(code == EXIT_RUNNING, f"the uninstall while running gave exit code {code}, wanted {EXIT_RUNNING}")
     changes = difference(before, session.snapshot())
