@@ -42,6 +42,12 @@ EXIT_RUNNING = 4
 # deleted at the next start of Windows: the uninstaller cannot delete its own file.
 NSIS_UNINSTALLER_COPY = re.compile(r"/Temp/~nsu\d*\.tmp(/Un\.exe)?$")
 PENDING_RENAMES = '"PendingFileRenameOperations"='
+# Wine's record of its display devices, written anew whenever its desktop starts; no
+# per-user installer can write there.
+WINE_DISPLAY_STATE = re.compile(
+    r"^HKEY_LOCAL_MACHINE\\(Hardware\\DEVICEMAP\\VIDEO|System\\CurrentControlSet\\(Control\\(Video|DeviceClasses|"
+    r"ServiceCurrent|Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\})|Hardware Profiles\\Current\\System))"
+    r"|^HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters", re.I)
 
 
 def check(condition, message):
@@ -154,6 +160,9 @@ def reg_string(exported):
 
 def difference(before, after, allowed=lambda item: False):
     """What one snapshot has and the other has not, beyond what allowed() accepts."""
+    def ignored(item):
+        return WINE_DISPLAY_STATE.search(item) or allowed(item)
+
     changes = []
     for part, (old, new) in (("file", (before[0], after[0])), ("registry", (before[1], after[1]))):
         if isinstance(old, dict):
@@ -162,9 +171,9 @@ def difference(before, after, allowed=lambda item: False):
             changed = {k for k in old if k in new and old[k] != new[k]}
         else:
             gone, added, changed = old - new, new - old, set()
-        changes += [f"{part} removed: {k}" for k in sorted(gone) if not allowed(k)]
-        changes += [f"{part} added: {k}" for k in sorted(added) if not allowed(k)]
-        changes += [f"{part} changed: {k}" for k in sorted(changed) if not allowed(k)]
+        changes += [f"{part} removed: {k}" for k in sorted(gone) if not ignored(k)]
+        changes += [f"{part} added: {k}" for k in sorted(added) if not ignored(k)]
+        changes += [f"{part} changed: {k}" for k in sorted(changed) if not ignored(k)]
     return changes
 
 
