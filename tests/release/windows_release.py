@@ -206,7 +206,7 @@ def shortcut_target(path):
             end += 2
         return data[start:end].decode("utf-16-le")
     start = offset + struct.unpack_from("<I", data, offset + 16)[0]
-    return data[start:data.index(b"\0", start)].decode("mbcs" if os.name == "nt" else "latin-1")
+    return data[start:data.index(b"\0", start)].decode("latin-1")
 
 
 # --- the scenarios ------------------------------------------------------------------
