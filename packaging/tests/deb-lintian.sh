@@ -11,8 +11,9 @@ mkdir -p "$out"
 set -- "$out"/*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one .deb in $out"
 deb=$1
-dpkg-deb --field "$deb" Package Version Architecture Section Depends
+dpkg-deb --field "$deb" Package Version Architecture Section Depends Recommends
 dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency on the Qt libraries"
+dpkg-deb --field "$deb" Recommends | grep -qw 'qt6-wayland' || fail "does not recommend qt6-wayland (Wayland sessions)"
 
 lintian --fail-on none --tag-display-limit 0 "$deb" >"$out/lintian.txt" 2>&1 ||
     { cat "$out/lintian.txt"; fail "lintian did not run"; }

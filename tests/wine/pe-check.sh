@@ -14,6 +14,21 @@ for wanted in "(Windows GUI)" HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
         status=1
     fi
 done
+# The oldest Windows it is made for, stated where the loader reads it, and no link
+# time (a rebuild gives the same bytes).
+for field in MajorOSystemVersion MinorOSystemVersion MajorSubsystemVersion MinorSubsystemVersion; do
+    want=0
+    case "$field" in Major*) want=10 ;; esac
+    if ! grep -qE "^$field[[:space:]]+$want\$" <<<"$headers"; then
+        echo "FAIL: $exe has $(grep "^$field" <<<"$headers" || echo "no $field"), wanted $want"
+        status=1
+    fi
+done
+linked="$(TZ=UTC "$objdump" -p "$exe" | grep '^Time/Date')"
+if ! grep -qE '[[:space:]]Thu Jan  1 00:00:00 1970$' <<<"$linked"; then
+    echo "FAIL: $exe carries a link time: $linked"
+    status=1
+fi
 # What every Windows since 10 has in System32; anything else would have to ship beside it.
 system_dlls='^(ADVAPI32|GDI32|KERNEL32|msvcrt|USER32)\.dll$'
 while read -r dll; do
@@ -22,5 +37,5 @@ while read -r dll; do
         status=1
     fi
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
-[ $status -eq 0 ] && echo "PASS: $(grep -c 'DLL Name' <<<"$headers") system DLLs imported; GUI, ASLR (high entropy), DEP"
+[ $status -eq 0 ] && echo "PASS: $(grep -c 'DLL Name' <<<"$headers") system DLLs imported; GUI, ASLR (high entropy), DEP; Windows 10; no link time"
 exit $status
