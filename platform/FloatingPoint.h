@@ -80,9 +80,11 @@ void RememberPlatformFpuState();
 bool InProgramCode();
 
 // Runs a stretch of code with the program's settings or the platform's, and puts
-// back what was in force before on the way out. Handlers run in a Program scope;
-// the platform calls they make (a read-out's new text, processing events) in a
-// Platform scope inside it.
+// back what was in force before on the way out. Handlers run in a Program scope.
+// The rule for both platforms: each call into the platform that a handler can make
+// (a control's new text or focus, a button's click, processing events) opens a
+// Platform scope inside it; the error box needs none, as it is shown after the
+// handler's scope has closed.
 class FpuScope {
 public:
     enum Settings { Program, Platform };

@@ -221,7 +221,7 @@ void InstallFaultTranslation()
         return AddVectoredExceptionHandler(1, OnException) != nullptr;
     }();
     if (!installed)
-        FailStartup("The processor fault handler could not be installed", GetLastError());
+        FailStartup("The processor fault handler could not be installed", int(GetLastError()));
 }
 
 // The handler leaves nothing blocked behind on Windows.
