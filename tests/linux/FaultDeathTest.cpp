@@ -1,5 +1,6 @@
 #include "HandlerGuard.h"
 #include "ProcessorFault.h"
+#include "TracedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,8 @@ volatile std::uintptr_t unmapped = 64;
 volatile std::uintptr_t nonCanonical = 0x8000000000000000u;
 volatile double zeroDouble = 0.0;
 
-constexpr int CannotBeTraced = 77;
-
 // How a traced child ended: by SIGSEGV or not, and where the processor was at the
-// last SIGSEGV it got. Nothing when the child cannot be traced (the test runs under a
-// tracer itself, or ptrace is forbidden).
+// last SIGSEGV it got; nothing when it cannot be traced.
 struct SegvEnding {
     bool killedBySegv = false;
     std::uint64_t lastFaultAt = 0;
@@ -33,18 +31,11 @@ struct SegvEnding {
 
 std::optional<SegvEnding> RunTraced(void (*body)())
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            _exit(CannotBeTraced);
-        raise(SIGSTOP);
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFSTOPPED(status))
+    const auto traced = StartTracedChild(body);
+    if (!traced)
         return std::nullopt;
+    const pid_t child = *traced;
+    int status = 0;
     SegvEnding ending;
     long passOn = 0;
     for (;;) {
