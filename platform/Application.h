@@ -10,9 +10,15 @@
 //      handler on Linux, a vectored exception handler on Windows). ClassifyFault
 //      (ProcessorFault.h) decides: translate it into a ProcessorFault with its
 //      message, do a forbidden counter read for the platform's own code, or leave
-//      it fatal. A memory fault, and any fault outside the handlers, stays fatal.
-//   3. RunHandlerCode catches the ProcessorFault (or any other exception), puts
-//      the floating-point unit back in order and hands the message back.
+//      it fatal. Only the program's own code is translated, as only it is built
+//      to be unwound from any instruction: a floating-point trap inside a library
+//      a handler called (its traps are unmasked there too) stays fatal, as do a
+//      memory fault, a jump to unreadable code and any fault outside the handlers.
+//      The translated fault is thrown as if from the faulting instruction itself:
+//      on Windows through a trampoline whose return address lies inside it.
+//   3. RunHandlerCode catches the ProcessorFault, or any other exception (one of a
+//      type not derived from std::exception is named by its type), puts the
+//      floating-point unit back in order and hands the message back.
 //   4. TForm::RunHandler passes the message to ReportHandlerError (ErrorReport.h),
 //      and Application::ShowException shows it in a modal box with ErrorBoxText's
 //      full stop, the application title as caption; the program goes on.

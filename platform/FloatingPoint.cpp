@@ -2,8 +2,8 @@
 
 namespace {
 
-// What the x86-64 ABIs start a process with, until the platform says otherwise.
-FpuState platformState{0x037F, 0x1F80}; // every exception masked
+// Until the platform says otherwise.
+FpuState platformState = AbiFpuState;
 // Per thread: a fault on one of the platform's own threads is never the program's.
 thread_local bool inProgramCode = false;
 

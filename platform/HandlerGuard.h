@@ -7,5 +7,7 @@
 #include <optional>
 #include <string>
 
-// The message of the error that ended the handler early, or nothing.
+// The message of the error that ended the handler early, or nothing. An exception
+// of a type not derived from std::exception is named by its type
+// ("Exception of type int").
 std::optional<std::string> RunHandlerCode(const std::function<void()>& handler);

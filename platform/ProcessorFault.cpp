@@ -63,7 +63,10 @@ FaultVerdict ClassifyFault(const FaultFacts& facts)
         // The platform's own clock reads, made while the program has the counter
         // forbidden: they only want the time.
         return {FaultAction::EmulateCounterRead};
-    if (!facts.inHandler)
+    // Only the program's own code is built to be unwound from any instruction
+    // (-fnon-call-exceptions); an exception thrown from a library's instruction
+    // would end the program in std::terminate rather than reach the handler's end.
+    if (!ours)
         return {FaultAction::Fatal};
     switch (facts.kind) {
     case FaultKind::PrivilegedInstruction:

@@ -2,7 +2,7 @@
 // the message the user sees: a forbidden counter read or another privileged
 // instruction, an undefined instruction, a floating-point trap. The decision is
 // ClassifyFault's, the same on every platform; the platform's fault hook
-// (platform/qt/FaultSignals.cpp, platform/win32/FaultHandler.cpp) only gathers the
+// (platform/linux/FaultSignals.cpp, platform/win32/FaultHandler.cpp) only gathers the
 // facts and carries the decision out.
 #pragma once
 
@@ -44,9 +44,13 @@ struct FaultFacts {
     FaultKind kind;
     bool inHandler;   // the program's handler code was running (its settings in force)
     bool inOwnCode;   // the faulting instruction lies in the program's own executable
+                      // (on Windows that includes the C++ library linked into it)
     bool counterRead; // the faulting instruction is RDTSC or RDTSCP
 };
 
+// Translates only a fault of the program's own code while a handler runs; a fault
+// inside a library the handler called, even a floating-point trap under the
+// program's settings, stays fatal.
 FaultVerdict ClassifyFault(const FaultFacts& facts);
 
 // x86 decoding of the instruction at `code`, as far as the classification needs it.

@@ -19,7 +19,7 @@ TEST(ClassifyFault, TranslatesOnlyTheHandlersOwnFaultsAndDoesTheirClockReadsForO
         {{K::PrivilegedInstruction, true, true, true}, A::Translate, "Privileged instruction"},
         {{K::PrivilegedInstruction, true, true, false}, A::Translate, "Privileged instruction"},
         {{K::IllegalInstruction, true, true, false}, A::Translate, "External exception C000001D"},
-        {{K::FloatDivideByZero, true, false, false}, A::Translate, "Floating point division by zero"},
+        {{K::FloatDivideByZero, true, true, false}, A::Translate, "Floating point division by zero"},
         {{K::FloatInvalid, true, true, false}, A::Translate, "Invalid floating point operation"},
         {{K::FloatOverflow, true, true, false}, A::Translate, "Floating point overflow"},
         // The clock's own counter reads while the program forbids the counter.
@@ -32,6 +32,11 @@ TEST(ClassifyFault, TranslatesOnlyTheHandlersOwnFaultsAndDoesTheirClockReadsForO
         {{K::IllegalInstruction, false, true, false}, A::Fatal, nullptr},
         {{K::FloatDivideByZero, false, false, false}, A::Fatal, nullptr},
         {{K::PrivilegedInstruction, false, false, false}, A::Fatal, nullptr},
+        // A handler's call into a library: its code cannot be unwound from a fault.
+        {{K::FloatDivideByZero, true, false, false}, A::Fatal, nullptr},
+        {{K::FloatInvalid, true, false, false}, A::Fatal, nullptr},
+        {{K::PrivilegedInstruction, true, false, false}, A::Fatal, nullptr},
+        {{K::IllegalInstruction, true, false, false}, A::Fatal, nullptr},
     };
     int row = 0;
     for (const Case& c : cases) {

@@ -110,10 +110,22 @@ TEST_F(FaultTranslation, HandlersRunWithTheProgramsSettingsAndThePlatformWithIts
     EXPECT_EQ(inPlatform.mxcsr & ~Mxcsr::Flags, outside.mxcsr & ~Mxcsr::Flags);
 }
 
-TEST_F(FaultTranslation, OtherErrorsAreReportedByTheirMessage)
+struct NotAStandardError {};
+
+TEST_F(FaultTranslation, OtherErrorsOfAnyTypeAreReportedAndSayWhatTheyWere)
 {
-    const auto error = RunHandlerCode([] { throw std::runtime_error("Something broke"); });
-    EXPECT_EQ(error.value_or("(no error)"), "Something broke");
+    struct Case {
+        std::function<void()> handler;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("Something broke"); }, "Something broke"},
+        {[] { throw 42; }, "Exception of type int"},
+        {[] { throw "text"; }, "Exception of type char const*"},
+        {[] { throw NotAStandardError(); }, "Exception of type (anonymous namespace)::NotAStandardError"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunHandlerCode(c.handler).value_or("(no error)"), c.message);
 }
 
 } // namespace

@@ -5,5 +5,8 @@ int main()
 {
     Application application;
     application.CreateForm(Form1);
-    return application.Run();
+    const int exitCode = application.Run();
+    // Run destroyed the forms; nothing may reach the main window through it now.
+    Form1 = nullptr;
+    return exitCode;
 }

@@ -12,6 +12,7 @@
 #include "ProcessorFault.h"
 #include "ReadoutAccessible.h"
 #include "TerminationSignals.h"
+#include "TerminationWatch.h"
 
 #include "io.github.quarzik.Quarzik.xpm"
 
@@ -202,11 +203,17 @@ Application::Application()
     title_ = ApplicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     ReadDecimalSeparator();
     RememberPlatformFpuState();
-    WatchTerminationSignals(*this);
+    WatchTerminationSignals([this] {
+        if (mainForm_)
+            mainForm_->Close();
+        else
+            Terminate();
+    });
 }
 
 Application::~Application()
 {
+    StopWatchingTerminationSignals();
     forms_.clear();
     theApplication = nullptr;
 }

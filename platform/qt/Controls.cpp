@@ -61,6 +61,7 @@ std::string TButton::Caption() const
 
 void TButton::Click()
 {
+    FpuScope platform(FpuScope::Platform);
     static_cast<QPushButton*>(Handle())->click();
 }
 

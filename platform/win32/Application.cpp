@@ -11,6 +11,7 @@
 #include "FormNative.h"
 #include "ProcessorFault.h"
 #include "Resources.h"
+#include "StartupFailure.h"
 #include "Text.h"
 
 namespace {
@@ -124,12 +125,16 @@ HWND CreateApplicationWindow(const std::string& title)
     application.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(QUARZIK_ICON));
     application.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     application.lpszClassName = ApplicationClassName;
-    RegisterClassExW(&application);
+    if (!RegisterClassExW(&application))
+        FailStartup("The application's window class could not be registered", int(GetLastError()));
     // In the middle of the screen, where a box centred on it appears.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    return CreateWindowExW(0, ApplicationClassName, Widen(title).c_str(), ApplicationStyle, x, y, 0, 0, nullptr,
-                           nullptr, Instance(), nullptr);
+    HWND window = CreateWindowExW(0, ApplicationClassName, Widen(title).c_str(), ApplicationStyle, x, y, 0, 0,
+                                  nullptr, nullptr, Instance(), nullptr);
+    if (!window)
+        FailStartup("The application's window could not be created", int(GetLastError()));
+    return window;
 }
 
 bool NextMessage(MSG& message, bool withInput)
@@ -287,6 +292,5 @@ void Application::Terminate()
 
 void Application::ShowException(std::string_view message)
 {
-    FpuScope platform(FpuScope::Platform);
     ShowErrorBox(native_->window, Widen(title_), Widen(ErrorBoxText(message)));
 }

@@ -7,6 +7,7 @@
 #include "ProcessorFault.h"
 
 #include "FloatingPoint.h"
+#include "StartupFailure.h"
 
 #include <windows.h>
 
@@ -20,18 +21,8 @@ constexpr DWORD FloatMultipleTraps = 0xC00002B5;  // SSE on x64, as a trap
 // EXCEPTION_RECORD::ExceptionInformation[0] of an access violation at an address
 // that is not executable.
 constexpr ULONG_PTR ExecuteAccess = 8;
-
-// The exception flags of the x87 status word and of MXCSR, in the same positions.
-constexpr unsigned InvalidFlag = 0x01;
-constexpr unsigned ZeroDivideFlag = 0x04;
-constexpr unsigned OverflowFlag = 0x08;
-constexpr unsigned ExceptionFlags = 0x3F;
-// MXCSR keeps each exception's mask this far above its flag.
-constexpr unsigned MxcsrMaskShift = 7;
-// x87 status word: stack fault, error summary and busy, cleared with the flags.
-constexpr WORD X87StackFault = 0x0040;
-constexpr WORD X87ErrorSummary = 0x0080;
-constexpr WORD X87Busy = 0x8000;
+// Added to the faulting instruction's address to make the trampoline's return address.
+constexpr DWORD64 InsideFaultingInstruction = 1;
 
 // The program's own executable in memory.
 const unsigned char* imageStart = nullptr;
@@ -47,8 +38,13 @@ extern "C" [[noreturn]] void QuarzikThrowPendingFault()
     throw ProcessorFault(pendingMessage);
 }
 
-// Entered in place of the faulting instruction with its address pushed as the
-// return address, the way a call from there would have left it. The stack there
+// Entered in place of the faulting instruction with a return address pushed the way
+// a call from there would have left it. The return address is the faulting
+// instruction's second byte, not its first: the C++ personality looks up the
+// cleanups for the byte before a return address (SEH frames do not say they were
+// interrupted rather than calling), and the faulting instruction's own byte lies in
+// its own exception region. The first would give the region of the instruction
+// before, which may be another: a destructor skipped, or run twice. The stack there
 // may be aligned to 8 rather than 16 (a function without a frame of its own), so
 // the trampoline aligns it behind a frame pointer, which the unwinder follows back.
 extern "C" void QuarzikFaultTrampoline();
@@ -75,11 +71,11 @@ namespace {
 
 FaultKind FloatKind(unsigned raised)
 {
-    if (raised & InvalidFlag)
+    if (raised & FpuFlag::Invalid)
         return FaultKind::FloatInvalid;
-    if (raised & ZeroDivideFlag)
+    if (raised & FpuFlag::ZeroDivide)
         return FaultKind::FloatDivideByZero;
-    if (raised & OverflowFlag)
+    if (raised & FpuFlag::Overflow)
         return FaultKind::FloatOverflow;
     return FaultKind::OtherFloat;
 }
@@ -88,12 +84,12 @@ FaultKind FloatKind(unsigned raised)
 unsigned RaisedSse(const CONTEXT& context)
 {
     const unsigned mxcsr = context.MxCsr;
-    return mxcsr & ExceptionFlags & ~(mxcsr >> MxcsrMaskShift);
+    return mxcsr & FpuFlag::All & ~(mxcsr >> Mxcsr::MaskShift);
 }
 
 unsigned RaisedX87(const CONTEXT& context)
 {
-    return context.FltSave.StatusWord & ExceptionFlags & ~context.FltSave.ControlWord;
+    return context.FltSave.StatusWord & FpuFlag::All & ~context.FltSave.ControlWord;
 }
 
 FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
@@ -155,7 +151,7 @@ bool InOwnCode(const unsigned char* instruction)
 // instruction or under the program's settings restored after it.
 void ClearFloatingPointFlags(CONTEXT& context)
 {
-    context.FltSave.StatusWord &= WORD(~(ExceptionFlags | X87StackFault | X87ErrorSummary | X87Busy));
+    context.FltSave.StatusWord &= WORD(~(FpuFlag::All | X87Status::StackFault | X87Status::ErrorSummary | X87Status::Busy));
     context.FltSave.MxCsr &= ~Mxcsr::Flags;
     context.MxCsr &= ~Mxcsr::Flags;
 }
@@ -165,7 +161,7 @@ void RedirectToThrow(CONTEXT& context, const char* message)
     pendingMessage = message;
     ClearFloatingPointFlags(context);
     context.Rsp -= sizeof(DWORD64);
-    *reinterpret_cast<DWORD64*>(context.Rsp) = context.Rip;
+    *reinterpret_cast<DWORD64*>(context.Rsp) = context.Rip + InsideFaultingInstruction;
     context.Rip = reinterpret_cast<DWORD64>(&QuarzikFaultTrampoline);
 }
 
@@ -224,7 +220,8 @@ void InstallFaultTranslation()
         KeepCallbackExceptions();
         return AddVectoredExceptionHandler(1, OnException) != nullptr;
     }();
-    (void)installed;
+    if (!installed)
+        FailStartup("The processor fault handler could not be installed", int(GetLastError()));
 }
 
 // The handler leaves nothing blocked behind on Windows.

@@ -8,6 +8,7 @@
 #include "ApplicationWindow.h"
 #include "Resources.h"
 #include "ScrollBars.h"
+#include "StartupFailure.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -45,7 +46,10 @@ ATOM FormClass()
         form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         form.lpszClassName = FormClassName;
-        return RegisterClassExW(&form);
+        const ATOM registered = RegisterClassExW(&form);
+        if (!registered)
+            FailStartup("The window class could not be registered", int(GetLastError()));
+        return registered;
     }();
     return atom;
 }
@@ -297,6 +301,8 @@ TForm::TForm(const WindowLook& look, int density)
     const Bounds& frame = look.frame;
     native.window = CreateWindowExW(0, MAKEINTATOM(FormClass()), Widen(look.caption).c_str(), FormStyle, frame.left,
                                     frame.top, frame.width, frame.height, owner, nullptr, Instance(), this);
+    if (!native.window)
+        FailStartup("The window could not be created", int(GetLastError()));
     SendMessageW(native.window, WM_SETFONT, reinterpret_cast<WPARAM>(native.windowFont), FALSE);
 }
 
@@ -339,6 +345,8 @@ HWND MakeControl(const wchar_t* className, DWORD style, const ControlLook& look,
     HWND control = CreateWindowExW(0, className, Widen(look.text).c_str(), style, bounds.left - native.scroll.x,
                                    bounds.top - native.scroll.y, bounds.width, bounds.height, native.window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    if (!control)
+        FailStartup("A control of the window could not be created", int(GetLastError()));
     HFONT font = native.windowFont;
     if (look.font) {
         font = MakeFont(*look.font, native.scaling.FontHeight(look.font->height), ANSI_CHARSET);

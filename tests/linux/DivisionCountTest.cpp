@@ -1,4 +1,5 @@
 #include "TimedComputation.h"
+#include "TracedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int CannotBeTraced = 77;
 
 // Is the instruction at `code` a division (SSE or AVX scalar/packed, or x87)?
 bool IsDivision(const unsigned char* code)
@@ -36,18 +35,11 @@ bool IsDivision(const unsigned char* code)
 // such as strace or gdb, or the system forbids ptrace).
 std::optional<long> CountDivisionsExecuted()
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            _exit(CannotBeTraced);
-        raise(SIGSTOP);
-        FixedComputationCycles();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFSTOPPED(status))
+    const auto traced = StartTracedChild([] { FixedComputationCycles(); });
+    if (!traced)
         return std::nullopt;
+    const pid_t child = *traced;
+    int status = 0;
     long divisions = 0;
     while (true) {
         ptrace(PTRACE_SINGLESTEP, child, nullptr, nullptr);

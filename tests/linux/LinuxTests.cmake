@@ -16,6 +16,8 @@ target_sources(platform_tests PRIVATE
     ${linux}/CounterBanTest.cpp
     ${linux}/DecimalSeparatorTest.cpp
     ${linux}/FaultDeathTest.cpp
+    ${linux}/StartupFailureTest.cpp
+    ${linux}/TerminationSignalsTest.cpp
 )
 target_include_directories(platform_tests PRIVATE ${linux})
 gtest_discover_tests(platform_tests TEST_FILTER "-${QUARZIK_COUNTER_BAN_TESTS}")

@@ -7,6 +7,10 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no window, and may run where none can be made; the
+    // application would refuse to start there.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     Application application;
     return RUN_ALL_TESTS();
 }

@@ -5,12 +5,16 @@
 #include "ProcessorFault.h"
 
 #include "FloatingPoint.h"
+#include "StartupFailure.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/uio.h>
 #include <ucontext.h>
+#include <unistd.h>
 
 // Bounds of the executable's own code, from the linker.
 extern "C" const char __executable_start[];
@@ -19,6 +23,39 @@ extern "C" const char etext[];
 namespace {
 
 constexpr int FaultSignals[] = {SIGSEGV, SIGILL, SIGFPE};
+
+// As many bytes of an instruction as the classification looks at.
+constexpr std::size_t DecodedBytes = 3;
+
+// The bytes at the faulting instruction, copied by the kernel so that an address
+// that cannot be read (a jump to unmapped memory) gives no bytes instead of a fault
+// inside this handler, which would end the process with the handler's address in
+// place of the real one. Bytes past the end of what is readable read as zero, which
+// starts no instruction the classification knows.
+struct InstructionBytes {
+    unsigned char code[DecodedBytes] = {};
+    bool readable = false;
+};
+
+InstructionBytes ReadInstruction(const unsigned char* instruction)
+{
+    InstructionBytes bytes;
+    const iovec local{bytes.code, DecodedBytes};
+    const iovec remote{const_cast<unsigned char*>(instruction), DecodedBytes};
+    const int savedErrno = errno;
+    const ssize_t copied = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+    const bool cannotCopy = copied < 0 && errno != EFAULT; // a sandbox that forbids the call
+    errno = savedErrno;
+    if (cannotCopy) {
+        // Then the bytes are read directly, as a fault at code that ran must allow.
+        for (std::size_t at = 0; at < DecodedBytes; ++at)
+            bytes.code[at] = instruction[at];
+        bytes.readable = true;
+    } else {
+        bytes.readable = copied > 0;
+    }
+    return bytes;
+}
 
 bool InOwnCode(const unsigned char* instruction)
 {
@@ -60,7 +97,7 @@ FaultKind KindOf(int signal, int code, const unsigned char* instruction)
 // With the counter forbidden, the C library's clock (the kernel's vDSO) and the
 // toolkit fault on it too, although they only want the time. They get the read done
 // for them: allowed for the moment of this one instruction, then forbidden again.
-void EmulateCounterRead(mcontext_t& machine, const unsigned char* instruction)
+void EmulateCounterRead(mcontext_t& machine, const unsigned char* code)
 {
     int mode = PR_TSC_SIGSEGV;
     prctl(PR_GET_TSC, &mode);
@@ -68,7 +105,7 @@ void EmulateCounterRead(mcontext_t& machine, const unsigned char* instruction)
     std::uint32_t low = 0;
     std::uint32_t high = 0;
     std::uint32_t processor = 0;
-    const int length = CounterReadLength(instruction);
+    const int length = CounterReadLength(code);
     if (length == 3)
         asm volatile("rdtscp" : "=a"(low), "=d"(high), "=c"(processor));
     else
@@ -87,12 +124,13 @@ void OnFault(int signal, siginfo_t* info, void* context)
     auto& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
     const auto* instruction = reinterpret_cast<const unsigned char*>(machine.gregs[REG_RIP]);
     const bool fromHardware = info->si_code > 0;
-    if (fromHardware) {
-        const FaultVerdict verdict = ClassifyFault({KindOf(signal, info->si_code, instruction), InProgramCode(),
-                                                    InOwnCode(instruction), IsCounterRead(instruction)});
+    const InstructionBytes bytes = fromHardware ? ReadInstruction(instruction) : InstructionBytes{};
+    if (bytes.readable) {
+        const FaultVerdict verdict = ClassifyFault({KindOf(signal, info->si_code, bytes.code), InProgramCode(),
+                                                    InOwnCode(instruction), IsCounterRead(bytes.code)});
         switch (verdict.action) {
         case FaultAction::EmulateCounterRead:
-            EmulateCounterRead(machine, instruction);
+            EmulateCounterRead(machine, bytes.code);
             return;
         case FaultAction::Translate:
             throw ProcessorFault(verdict.message);
@@ -100,9 +138,9 @@ void OnFault(int signal, siginfo_t* info, void* context)
             break;
         }
     }
-    // Not ours to translate: with the default action back in place, a hardware
-    // fault recurs as the instruction is retried and ends the process as usual; a
-    // signal that was sent is sent again.
+    // Not ours to translate (nor code at all): with the default action back in
+    // place, a hardware fault recurs as the instruction is retried and ends the
+    // process as usual; a signal that was sent is sent again.
     std::signal(signal, SIG_DFL);
     if (!fromHardware)
         std::raise(signal);
@@ -117,7 +155,8 @@ void InstallFaultTranslation()
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     for (const int signal : FaultSignals)
-        sigaction(signal, &action, nullptr);
+        if (sigaction(signal, &action, nullptr) != 0)
+            FailStartup("The processor fault handler could not be installed", errno);
 }
 
 // Leaving a signal handler by an exception leaves its signal blocked.
