@@ -499,7 +499,7 @@ DENSITY_ROWS = [
 ]
 # The controls' client rectangles in device pixels at each density, with Liberation
 # Sans standing in for the window's face: its lines at the scaled window font are as
-# 17, 21, 27 and 55 to the designed 13.
+# 17, 21, 27 and 53 to the designed 13.
 SCALED_CONTROLS = {
     96: CONTROLS,
     120: {"CPU ticks": (10, 105, 127, 32), "process time": (157, 105, 127, 32), "reset": (303, 42, 75, 33),
@@ -508,7 +508,8 @@ SCALED_CONTROLS = {
           "counter value or process time": (13, 194, 338, 40), "clock rate": (13, 52, 338, 40)},
     192: {"CPU ticks": (17, 166, 201, 52), "process time": (249, 166, 202, 52), "reset": (482, 66, 118, 52),
           "counter value or process time": (17, 249, 434, 52), "clock rate": (17, 66, 434, 52)},
-    384: {},
+    384: {"CPU ticks": (33, 326, 395, 102), "process time": (489, 326, 396, 102), "reset": (946, 130, 232, 102),
+          "counter value or process time": (33, 489, 852, 102), "clock rate": (33, 130, 852, 102)},
 }
 DESIGNED_FRAME = (710, 131, 316, 203)
 
@@ -684,7 +685,7 @@ def inner_main(argv, workdir):
             except Exception as error:  # noqa: BLE001
                 print(f"no screenshot: {error}")
             for program in session.programs:
-                print(f"--- output of {' '.join(program.process.args)}:\n{program.log()}")
+                print(f"--- output of {' '.join(map(os.fsdecode, program.process.args))}:\n{program.log()}")
             print(f"FAIL {args.scenario}")
             return 1
     print(f"PASS {args.scenario} ({time.monotonic() - started_at:.1f} s)")
