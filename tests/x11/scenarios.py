@@ -555,19 +555,14 @@ def without_display(session, args):
     check(not wrong, "\n".join(wrong))
 
 
-def _start_as(session, args, file_name, **env):
-    """The program under another file name (bytes), with the counter forbidden, so
-    that its error box shows the application title."""
-    renamed = os.path.join(os.fsencode(session.workdir), file_name)
-    shutil.copy2(args.program, renamed)
-    return _start_counter_forbidden(session, args, renamed, **env)
-
-
 def latin1_file_name(session, args):
     """An executable whose name is Latin-1, not UTF-8, has a caption decoded as the
     system decodes file names, not an empty one, and shows no window but its main
     window and its error box."""
-    program = _start_as(session, args, b"\xC4rger.bin")
+    renamed = os.path.join(os.fsencode(session.workdir), b"\xC4rger.bin")
+    shutil.copy2(args.program, renamed)
+    # The counter forbidden, so that an error box shows the application title.
+    program = _start_counter_forbidden(session, args, renamed)
     wanted = "\N{REPLACEMENT CHARACTER}rger"
     box = program.wait_window(wanted)
     check(set(program.top_level_windows()) == {program.window(), box},
@@ -582,11 +577,13 @@ def _error_box_picture(session, args, name, **env):
     program = _start_counter_forbidden(session, args, args.program, **env)
     box = program.wait_window(APPLICATION_TITLE)
     program.accessible("Privileged instruction.")
+    program.wait_active(box)
     info = session.x(["xwininfo", "-id", str(box)]).stdout
     x, y, width, height = (int(re.search(pattern, info).group(1)) for pattern in (
         r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
         r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
-    path = os.path.join(session.workdir, f"{name}.png")
+    # Pixels alone: a PNG would carry the time it was made.
+    path = os.path.join(session.workdir, f"{name}.ppm")
     session.screenshot(path, (x, y, width, height))
     program.kill()
     with open(path, "rb") as picture:
@@ -599,7 +596,7 @@ def error_box_look_on_gnome(session, args):
     plain = _error_box_picture(session, args, "plain", XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None)
     gnome = _error_box_picture(session, args, "gnome", XDG_CURRENT_DESKTOP="GNOME", DESKTOP_SESSION="gnome")
     check(plain == gnome, "the error box under XDG_CURRENT_DESKTOP=GNOME differs from the one under no desktop; "
-                          f"see {session.workdir}/plain.png and gnome.png (QUARZIK_X11_KEEP=1 keeps them)")
+                          f"see {session.workdir}/plain.ppm and gnome.ppm (QUARZIK_X11_KEEP=1 keeps them)")
 
 
 def without_x_server(scenario):
