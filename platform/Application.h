@@ -34,10 +34,6 @@
 // How the launcher asked for the first showing.
 enum class ShowRequest { Normal, Maximized, MinimizedWithoutActivation };
 
-// The executable's file name (UTF-8) cut at its first full stop, every character
-// after the first in lower case ("ABC.Tool.EXE" gives "Abc").
-std::string ApplicationTitle(std::string_view fileName);
-
 class Application {
 public:
     Application();

@@ -20,6 +20,13 @@ int DesignFaceLineHeight(int shown, int shownAtDesignSize, int designLineHeight)
     return RoundDiv(static_cast<long long>(designLineHeight) * shown, shownAtDesignSize);
 }
 
+int WindowFontLineHeight(const ShownWindowFont& font, int designLineHeight)
+{
+    if (font.designedFace)
+        return font.lineHeight;
+    return DesignFaceLineHeight(font.lineHeight, font.lineHeightAtDesignSize, designLineHeight);
+}
+
 Bounds ScaleBounds(const Bounds& bounds, int lineHeight, int designLineHeight)
 {
     auto edge = [&](int value) { return RoundDiv(static_cast<long long>(value) * lineHeight, designLineHeight); };

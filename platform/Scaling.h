@@ -24,6 +24,18 @@ int ScaledWindowFontHeight(int designHeight, int density);
 // designed one's must not shrink the window where the density has not changed it.
 int DesignFaceLineHeight(int shown, int shownAtDesignSize, int designLineHeight);
 
+// The window font as the platform made it at the scaled size.
+struct ShownWindowFont {
+    bool designedFace;         // the designed face itself, not a stand-in
+    int lineHeight;            // its line height at the scaled size
+    int lineHeightAtDesignSize; // a stand-in's line height at the designed character height
+};
+
+// The line height the scaling goes by: the designed face's own where it is shown
+// (its lines at a density need not follow its lines at 96 pixels per inch: a bitmap
+// face brings another set of sizes), a stand-in's normalised to the design.
+int WindowFontLineHeight(const ShownWindowFont& font, int designLineHeight);
+
 // Each edge times lineHeight / designLineHeight; width and height follow the edges.
 Bounds ScaleBounds(const Bounds& bounds, int lineHeight, int designLineHeight);
 
@@ -32,7 +44,7 @@ Bounds ScaleBounds(const Bounds& bounds, int lineHeight, int designLineHeight);
 int ScaledFontHeight(int designHeight, int density, int lineHeight, int designLineHeight);
 
 // One form's scaling at one density, decided once its window font's line height
-// there is known (as DesignFaceLineHeight gives it): controls stay as designed at
+// there is known (as WindowFontLineHeight gives it): controls stay as designed at
 // 96 pixels per inch and wherever that line height has not changed.
 class FormScaling {
 public:

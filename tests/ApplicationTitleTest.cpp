@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "ApplicationTitle.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,12 @@ TEST(ApplicationTitle, FileNameCutAtFirstFullStopRestInLowerCase)
         {"QUARZIK", "Quarzik"},
         {".hidden", ""},
         {"\u00C4RGER", "\u00C4rger"},
+        // A first character outside the Basic Multilingual Plane stays whole.
+        {"\U0001D400BC.exe", "\U0001D400bc"},
+        {"\U0001D400", "\U0001D400"},
+        // A Latin-1 name the system decoded with a replacement character.
+        {"\uFFFDRGER.bin", "\uFFFDrger"},
+        {"X.", "X"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ApplicationTitle(c.fileName), c.title) << c.fileName;

@@ -42,6 +42,35 @@ TEST(Scaling, LineHeightFollowsTheDensityNotTheStandInFace)
         EXPECT_EQ(DesignFaceLineHeight(c.shown, c.shownAtDesignSize, 13), c.lineHeight) << c.shown << '/' << c.shownAtDesignSize;
 }
 
+TEST(Scaling, TheDesignedFaceGoesByItsOwnLinesAStandInByTheDesign)
+{
+    struct Case {
+        ShownWindowFont font;
+        int lineHeight;
+    };
+    const Case cases[] = {
+        {{true, 16, 16}, 16}, // the designed face at 120 dpi: its 14 px have lines of 16
+        {{true, 20, 16}, 20}, // at 144 dpi, whatever it measured at 11 px in that density's set
+        {{true, 13, 13}, 13},
+        {{false, 16, 12}, 17}, // a stand-in 1 px shorter at 11 px, shown at 14 px
+        {{false, 12, 12}, 13},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowFontLineHeight(c.font, 13), c.lineHeight)
+            << c.font.designedFace << ' ' << c.font.lineHeight << '/' << c.font.lineHeightAtDesignSize;
+}
+
+TEST(Scaling, NothingChangesWhereTheLineHeightHasNot)
+{
+    // 100 dpi keeps the 11 px window font and its 13 px lines; a point size taken
+    // through 100 dpi would turn 16 px into 17.
+    const FormScaling scaling(100, 13, 13);
+    for (const int height : {11, 13, 16})
+        EXPECT_EQ(scaling.FontHeight(height), height);
+    const Bounds readout = {8, 120, 209, 25};
+    EXPECT_EQ(scaling.Place(readout), readout);
+}
+
 TEST(Scaling, EdgesScaleAndSizesFollowThem)
 {
     struct Case {

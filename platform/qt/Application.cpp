@@ -3,7 +3,9 @@
 // closed main form or a termination signal.
 #include "Application.h"
 
+#include "ApplicationTitle.h"
 #include "DecimalSeparator.h"
+#include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "ErrorReport.h"
 #include "FloatingPoint.h"
@@ -13,13 +15,14 @@
 #include "ReadoutAccessible.h"
 #include "TerminationSignals.h"
 #include "TerminationWatch.h"
+#include "ToolkitScaling.h"
 
 #include "io.github.quarzik.Quarzik.xpm"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QIcon>
 #include <QPixmap>
 #include <QStyle>
@@ -29,6 +32,10 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -83,11 +90,22 @@ int& PrepareToolkit()
     InstallFaultTranslation();
     UseExistingRuntimeDirectory();
     // The form scales itself to the screen's density; the toolkit must not scale again.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    TakeOverToolkitScaling();
+    // The classic look on every desktop: no desktop's theme (fonts, icons, button texts).
+    QApplication::setDesktopSettingsAware(false);
+    qunsetenv("QT_QPA_PLATFORMTHEME");
     // Only X11 lets a window open where it was designed to; on a Wayland session the
     // program goes through XWayland unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    // The toolkit aborts with a core dump where it finds no display; say why instead.
+    const QString problem = DisplayProblem(CurrentDisplayEnvironment(), PlatformPluginDirectories());
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "quarzik: %s\n", problem.toLocal8Bit().constData());
+        std::exit(EXIT_FAILURE);
+    }
     // Without a session bus, D-Bus would start one of its own through the X server,
     // and leave it running after the program ends.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -180,12 +198,26 @@ struct Application::Native {
     ToolkitApplication toolkit;
 };
 
-std::string ApplicationTitle(std::string_view fileName)
+std::string LowerCase(std::string_view text)
 {
-    const QString name = QString::fromUtf8(fileName.data(), qsizetype(fileName.size()));
-    const QString stem = name.section(QLatin1Char('.'), 0, 0);
-    return (stem.left(1) + stem.mid(1).toLower()).toStdString();
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString();
 }
+
+namespace {
+
+// The executable's file name as the system decodes file names: bytes that are not
+// valid in its encoding become replacement characters, never an empty name.
+std::string ExecutableFileName()
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0)
+        return {};
+    const QByteArray bytes(path, length);
+    return QFile::decodeName(bytes.mid(bytes.lastIndexOf('/') + 1)).toStdString();
+}
+
+} // namespace
 
 Application::Application()
     : native_(std::make_unique<Native>(*this))
@@ -200,7 +232,7 @@ Application::Application()
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quarzik.Quarzik"));
     QApplication::setWindowIcon(QIcon(QPixmap(quarzik)));
     QAccessible::installFactory(AccessibleFactory);
-    title_ = ApplicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    title_ = ApplicationTitle(ExecutableFileName());
     ReadDecimalSeparator();
     RememberPlatformFpuState();
     WatchTerminationSignals([this] {

@@ -5,8 +5,10 @@
 #include "FloatingPoint.h"
 #include "FormWindow.h"
 #include "ReadoutLabel.h"
+#include "ToolkitScaling.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -122,11 +124,10 @@ TForm::TForm(const WindowLook& look, int density)
     const QFont windowFont = MakeFont(look.font, ScaledWindowFontHeight(look.font.height, density));
     // In place before the controls are made, so they size themselves in the window's font.
     window->setFont(windowFont);
-    native_->scaling = FormScaling(density,
-                                   DesignFaceLineHeight(QFontMetrics(windowFont).height(),
-                                                        QFontMetrics(MakeFont(look.font, look.font.height)).height(),
-                                                        look.fontLineHeight),
-                                   look.fontLineHeight);
+    const ShownWindowFont shown = {QFontInfo(windowFont).family() == Text(look.font.family),
+                                   QFontMetrics(windowFont).height(),
+                                   QFontMetrics(MakeFont(look.font, look.font.height)).height()};
+    native_->scaling = FormScaling(density, WindowFontLineHeight(shown, look.fontLineHeight), look.fontLineHeight);
 
     window->resize(look.frame.width, look.frame.height);
     window->move(look.frame.left, look.frame.top);
@@ -155,7 +156,7 @@ void TForm::Close()
 int TForm::ScreenDensity()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? qRound(screen->logicalDotsPerInch()) : DesignDensity;
+    return screen ? DesktopDensity(screen->logicalDotsPerInch()) : DesignDensity;
 }
 
 namespace {

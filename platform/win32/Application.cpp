@@ -3,6 +3,7 @@
 // the forms' keyboard, and the error box.
 #include "ApplicationWindow.h"
 
+#include "ApplicationTitle.h"
 #include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "ErrorReport.h"
@@ -65,6 +66,25 @@ void ShowMainFormAgain(Application& application)
     SetForegroundWindow(window);
 }
 
+bool CanTakeActivation(HWND window)
+{
+    return window && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+// The application window never keeps the activation: it goes on to the open error
+// box, or else to the main form, whose activation gives the focus back to its control.
+// The system need not remember the form as the last active popup once it was hidden.
+void OnForwardActivation(HWND window, const TForm* mainForm)
+{
+    if (GetActiveWindow() != window)
+        return;
+    HWND popup = GetLastActivePopup(window);
+    if (popup == window || !CanTakeActivation(popup))
+        popup = mainForm ? static_cast<HWND>(mainForm->Handle()) : nullptr;
+    if (CanTakeActivation(popup))
+        SetForegroundWindow(popup);
+}
+
 LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Application* application = theApplication;
@@ -87,11 +107,7 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARA
             PostMessageW(window, ForwardActivationMessage, 0, 0);
         return 0;
     case ForwardActivationMessage:
-        if (GetActiveWindow() == window) {
-            HWND popup = GetLastActivePopup(window);
-            if (popup != window && IsWindowVisible(popup) && IsWindowEnabled(popup))
-                SetForegroundWindow(popup);
-        }
+        OnForwardActivation(window, mainForm);
         return 0;
     case WM_CLOSE:
         // The taskbar entry's close closes the main form.
@@ -169,17 +185,11 @@ void MinimizeApplication()
         ShowWindow(theApplication->NativePart().window, SW_MINIMIZE);
 }
 
-std::string ApplicationTitle(std::string_view fileName)
+std::string LowerCase(std::string_view text)
 {
-    std::wstring name = Widen(fileName);
-    name.resize(std::min(name.find(L'.'), name.size()));
-    if (name.size() > 1) {
-        // The first character stays as it is, even where it takes two UTF-16 units.
-        const std::size_t first = IS_HIGH_SURROGATE(name[0]) ? 2 : 1;
-        if (name.size() > first)
-            CharLowerBuffW(name.data() + first, DWORD(name.size() - first));
-    }
-    return Narrow(name);
+    std::wstring wide = Widen(text);
+    CharLowerBuffW(wide.data(), DWORD(wide.size()));
+    return Narrow(wide);
 }
 
 Application::Application()

@@ -72,12 +72,15 @@ bool FontInstalled(const std::wstring& face)
     return found;
 }
 
+bool DesignedFaceInstalled(const FontDescription& description)
+{
+    return FontInstalled(Widen(description.family));
+}
+
 // `height` is the character height in pixels, which CreateFont takes as negative.
 HFONT MakeFont(const FontDescription& description, int height, BYTE characterSet)
 {
-    std::wstring face = Widen(description.family);
-    if (!FontInstalled(face))
-        face = Widen(description.fallback);
+    const std::wstring face = Widen(DesignedFaceInstalled(description) ? description.family : description.fallback);
     return CreateFontW(-height, 0, 0, 0, description.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, characterSet,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                        face.c_str());
@@ -286,13 +289,14 @@ TForm::TForm(const WindowLook& look, int density)
 {
     Native& native = *native_;
     native.windowFont = MakeFont(look.font, ScaledWindowFontHeight(look.font.height, density), DEFAULT_CHARSET);
-    // Where the designed face is missing, a stand-in's lines may be shorter or taller
-    // at every size; only the change the density makes counts.
-    const HFONT designSize = MakeFont(look.font, look.font.height, DEFAULT_CHARSET);
-    native.scaling = FormScaling(
-        density, DesignFaceLineHeight(LineHeight(native.windowFont), LineHeight(designSize), look.fontLineHeight),
-        look.fontLineHeight);
-    DeleteObject(designSize);
+    ShownWindowFont shown = {DesignedFaceInstalled(look.font), LineHeight(native.windowFont), 0};
+    if (!shown.designedFace) {
+        // A scalable stand-in: its lines at the designed height are the same at any density.
+        const HFONT designSize = MakeFont(look.font, look.font.height, DEFAULT_CHARSET);
+        shown.lineHeightAtDesignSize = LineHeight(designSize);
+        DeleteObject(designSize);
+    }
+    native.scaling = FormScaling(density, WindowFontLineHeight(shown, look.fontLineHeight), look.fontLineHeight);
 
     // Owned by the application's window: no taskbar entry of its own, and hidden
     // with it when the application is minimised.

@@ -27,9 +27,8 @@ const ControlCase Controls[] = {
     {"Button3", {232, 32, 57, 25}, "reset", 11, false},
 };
 
-TEST(Layout, ControlsStandWhereDesignedWithTheirFontsAndTexts)
+void ExpectDesignedControls(const TForm1& form)
 {
-    TForm1 form(96);
     for (const ControlCase& c : Controls) {
         const TControl* control = ControlNamed(form, c.name);
         if (!control) {
@@ -48,6 +47,16 @@ TEST(Layout, ControlsStandWhereDesignedWithTheirFontsAndTexts)
             EXPECT_EQ(button->text(), c.text);
         else
             EXPECT_EQ(static_cast<const QLabel*>(widget)->text(), c.text);
+    }
+}
+
+TEST(Layout, ControlsStandWhereDesignedWithTheirFontsAndTexts)
+{
+    // At 100 dpi the window font keeps its 11 pixels, and nothing may change.
+    for (const int density : {96, 100}) {
+        SCOPED_TRACE(density);
+        TForm1 form(density);
+        ExpectDesignedControls(form);
     }
 }
 

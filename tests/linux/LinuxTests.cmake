@@ -15,6 +15,7 @@ gtest_discover_tests(measure_tests)
 target_sources(platform_tests PRIVATE
     ${linux}/CounterBanTest.cpp
     ${linux}/DecimalSeparatorTest.cpp
+    ${linux}/DisplayCheckTest.cpp
     ${linux}/FaultDeathTest.cpp
     ${linux}/StartupFailureTest.cpp
     ${linux}/TerminationSignalsTest.cpp

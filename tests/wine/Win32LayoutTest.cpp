@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -82,6 +85,49 @@ TEST(Win32Layout, DensitiesJustOffNinetySixKeepTheDesignedSize)
         EXPECT_EQ(button.right - button.left, 97) << density;
         EXPECT_EQ(button.bottom - button.top, 25) << density;
         EXPECT_EQ(FontOf(Native(form.Button1)).lfHeight, -13) << density;
+    }
+}
+
+// At the density the prefix gives the screen (LogPixels), as the designed face
+// gives the window font's lines there: 13 at 96, 16 at 120, 20 at 144.
+TEST(Win32Layout, ScaledByTheWindowFontsOwnLines)
+{
+    struct ControlCase {
+        const char* control;
+        LONG left, top, width, height;
+        LONG fontHeight;
+    };
+    struct DensityCase {
+        int density;
+        ControlCase controls[5]; // "reset" has the window font
+    };
+    const DensityCase cases[] = {
+        {96, {{"Button1", 8, 80, 97, 25, -13}, {"StaticText1", 8, 120, 209, 25, -16},
+                   {"Button2", 120, 80, 97, 25, -13}, {"StaticText2", 8, 32, 209, 25, -13},
+                   {"Button3", 232, 32, 57, 25, -11}}},
+        {120, {{"Button1", 10, 98, 119, 31, -17}, {"StaticText1", 10, 148, 257, 30, -20},
+                    {"Button2", 148, 98, 119, 31, -17}, {"StaticText2", 10, 39, 257, 31, -17},
+                    {"Button3", 286, 39, 70, 31, -14}}},
+        {144, {{"Button1", 12, 123, 150, 39, -22}, {"StaticText1", 12, 185, 322, 38, -24},
+                    {"Button2", 185, 123, 149, 39, -22}, {"StaticText2", 12, 49, 322, 39, -22},
+                    {"Button3", 357, 49, 88, 39, -17}}},
+    };
+    const int density = TForm::ScreenDensity();
+    const auto found = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const DensityCase& c) { return c.density == density; });
+    if (found == std::end(cases))
+        GTEST_SKIP() << "the screen has " << density << " dpi; the cases are for 96, 120 and 144";
+    TForm1 form(density);
+    for (const ControlCase& c : found->controls) {
+        const HWND control = Native(ControlNamed(form, c.control));
+        const RECT rect = ClientRectOf(control);
+        std::printf("%d dpi: %s at %ld,%ld %ldx%ld, font %ld\n", density, c.control, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, FontOf(control).lfHeight);
+        EXPECT_EQ(rect.left, c.left) << c.control;
+        EXPECT_EQ(rect.top, c.top) << c.control;
+        EXPECT_EQ(rect.right - rect.left, c.width) << c.control;
+        EXPECT_EQ(rect.bottom - rect.top, c.height) << c.control;
+        EXPECT_EQ(FontOf(control).lfHeight, c.fontHeight) << c.control;
     }
 }
 

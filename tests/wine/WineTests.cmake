@@ -54,4 +54,13 @@ foreach(executable IN ITEMS measure_tests platform_tests window_tests)
     gtest_discover_tests(${executable} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endforeach()
 
+# The layout at other densities, each in a prefix that gives the screen that many
+# pixels per inch, as Windows' display settings do.
+foreach(density IN ITEMS 120 144)
+    add_test(NAME window_tests_layout_at_${density}_dpi
+        COMMAND ${quarzikWine} --display-for window_tests --log-pixels ${density}
+                $<TARGET_FILE:window_tests> --gtest_filter=Win32Layout.ScaledByTheWindowFontsOwnLines)
+    set_tests_properties(window_tests_layout_at_${density}_dpi PROPERTIES FAIL_REGULAR_EXPRESSION "SKIPPED")
+endforeach()
+
 add_subdirectory(wine)

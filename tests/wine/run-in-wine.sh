@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # CTest's emulator for the Windows build: runs one test program in Wine and returns
 # its exit code.
-#     run-in-wine.sh --prefix TEMPLATE [--display-for NAME]... PROGRAM [ARGS...]
+#     run-in-wine.sh --prefix TEMPLATE [--display-for NAME]... [--log-pixels DPI] PROGRAM [ARGS...]
 # TEMPLATE is the prepared prefix of this build tree (made here on first use). Programs
 # without a window share one copy of it. A program whose file name starts with a NAME
 # given by --display-for gets a copy of its own on a private X server with a window
-# manager, so that window tests running side by side do not take each other's focus.
+# manager, so that window tests running side by side do not take each other's focus;
+# with --log-pixels, that copy gives the screen DPI pixels per inch.
 #
 # Wine's output goes to files and is printed afterwards: Wine's background services
 # inherit our standard streams and keep a pipe open long after the program has ended.
@@ -14,14 +15,16 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 template=""
 display_for=()
+log_pixels=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --prefix) template="$2"; shift 2 ;;
         --display-for) display_for+=("$2"); shift 2 ;;
+        --log-pixels) log_pixels="$2"; shift 2 ;;
         *) break ;;
     esac
 done
-[ -n "$template" ] && [ $# -ge 1 ] || { echo "usage: $0 --prefix TEMPLATE [--display-for NAME]... PROGRAM [ARGS...]" >&2; exit 2; }
+[ -n "$template" ] && [ $# -ge 1 ] || { echo "usage: $0 --prefix TEMPLATE [--display-for NAME]... [--log-pixels DPI] PROGRAM [ARGS...]" >&2; exit 2; }
 program="$1"
 shift
 
@@ -74,6 +77,10 @@ if [ "$needs_display" = true ]; then
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.05
     done
+    if [ -n "$log_pixels" ]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$log_pixels" /f \
+            >"$work/reg.log" 2>&1 </dev/null
+    fi
 else
     export WINEPREFIX="$template-units"
     unset DISPLAY

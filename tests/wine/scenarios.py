@@ -92,21 +92,46 @@ def show_requests(session, args):
     close_by_window_manager(program)
 
     program = session.start_wine_program(args.program, show="min")
-    application = program.wait_snapshot("the application's entry minimised", lambda shot: shot.window["iconic"] == "1",
-                                        caption=APPLICATION_TITLE, window_class=APPLICATION_CLASS)
+    program.wait_snapshot("the application's entry minimised", lambda shot: shot.window["iconic"] == "1",
+                          caption=APPLICATION_TITLE, window_class=APPLICATION_CLASS)
     main = program.snapshot()
     check(main is not None and main.window["visible"] == "0", "the main window shows although the start was minimised")
     check(main.readout("StaticText2") == "", "the rate was measured before the user restored the window")
-    # The user restores it from the taskbar: the window manager de-iconifies the entry.
-    entries = session.x(["xdotool", "search", "--name", f"^{re.escape(APPLICATION_TITLE)}$"], check=False).stdout.split()
-    check(entries, f"no X window for the application's entry {application.text!r}")
-    for entry in entries:
-        session.x(["xdotool", "windowactivate", entry], check=False)
+    _restore_from_taskbar_entry(session)
     shot = program.wait_snapshot("the window restored, with its rate",
                                  lambda shot: shot.window["visible"] == "1" and re.fullmatch(RATE, shot.readout("StaticText2")))
     check(shot.window["zoomed"] == "0" and shot.window["iconic"] == "0", f"the restored window is {shot.window}")
     check(shot.rect == DESIGNED_FRAME, f"the restored window's outer frame is {shot.rect}, wanted {DESIGNED_FRAME}")
     check(shot.focused == "Button1", f"after the restore the focus is on {shot.focused}, wanted Button1")
+
+
+def _restore_from_taskbar_entry(session):
+    """The user restores the program from its taskbar entry: the window manager
+    activates the application's X window."""
+    entries = session.x(["xdotool", "search", "--name", f"^{re.escape(APPLICATION_TITLE)}$"], check=False).stdout.split()
+    check(entries, f"no X window for the application's entry {APPLICATION_TITLE!r}")
+    for entry in entries:
+        session.x(["xdotool", "windowactivate", entry], check=False)
+
+
+def restore_keeps_focus(session, args):
+    """After a minimise and a restore through the taskbar entry, the main window is
+    active again with the keyboard focus where it was, and Enter works at once."""
+    program = started(session, args)
+    program.wait_active()
+    program.key("Tab")
+    program.wait_focus("Button2")
+    session.x(["xdotool", "windowminimize", str(program.x_window())])
+    program.wait_snapshot("the application minimised", lambda shot: shot.window["iconic"] == "1",
+                          caption=APPLICATION_TITLE, window_class=APPLICATION_CLASS)
+    check(program.snapshot().window["visible"] == "0", "the main window still shows after the minimise")
+    _restore_from_taskbar_entry(session)
+    # Active by the restore itself, with the focus it had: no click of a user's may help.
+    program.wait_snapshot("the main window active again with the focus on Button2",
+                          lambda shot: shot.window["visible"] == "1" and shot.active == shot.window["hwnd"]
+                          and shot.focused == "Button2")
+    program.key("Return")
+    program.wait_readout("StaticText1", r"\d*(?:[.,]\d{1,4})? microsecs")
 
 
 def enter_right_after_start(session, args):
@@ -347,6 +372,7 @@ def _symbol_rva(exe, name):
 SCENARIOS = {
     "window_and_controls": window_and_controls,
     "show_requests": show_requests,
+    "restore_keeps_focus": restore_keeps_focus,
     "enter_right_after_start": enter_right_after_start,
     "cpu_ticks_twice": cpu_ticks_twice,
     "keyboard": keyboard,

@@ -13,6 +13,7 @@ import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import time
 import traceback
@@ -21,8 +22,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure, Session,
-    Skip, counter_ban_skip_reason, process_time_with_fraction, run_in_private_bus, wait_for)
+    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure,
+    ProcessUnderTest, Session, Skip, counter_ban_skip_reason, process_time_with_fraction, run_in_private_bus,
+    wait_for)
 
 RATE = r"\d+ MHz"
 TICKS = r"[0-9a-f]{16}"
@@ -183,7 +185,7 @@ def _dismiss_error_box(program, message, cause):
     check(program.running(), "the program ended when its error box was dismissed")
 
 
-def _start_counter_forbidden(session, args, program_path):
+def _start_counter_forbidden(session, args, program_path, **env):
     """Starts program_path with the counter forbidden from before main, where this
     machine faults a forbidden read at all."""
     check(args.forbid_counter and args.counter_ban_probe,
@@ -193,7 +195,7 @@ def _start_counter_forbidden(session, args, program_path):
         raise Skip(reason)
     # An AddressSanitizer build wants its runtime first among the libraries.
     return session.start_program([program_path], LD_PRELOAD=args.forbid_counter,
-                                 ASAN_OPTIONS=asan_options("verify_asan_link_order=0"))
+                                 ASAN_OPTIONS=asan_options("verify_asan_link_order=0"), **env)
 
 
 def _allowed_actions(session, window, what):
@@ -465,12 +467,12 @@ def at_density(density):
     return mark
 
 
-def _button_rectangles(session, program):
-    """Client rectangles of the three buttons, as assistive technology reports them."""
+def _control_rectangles(session, program, names=("CPU ticks", "process time", "reset")):
+    """Client rectangles of the named controls, as assistive technology reports them."""
     pyatspi = session.atspi()
     x, y = program.client_origin()
     rectangles = {}
-    for name in ("CPU ticks", "process time", "reset"):
+    for name in names:
         left, top, width, height = program.accessible(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         rectangles[name] = (left - x, top - y, width, height)
     return rectangles
@@ -482,19 +484,150 @@ def designed_size_just_off_96_dpi(session, args):
     nothing is scaled: the buttons stand at their designed places and sizes, whatever
     the line height of the face standing in for the designed one."""
     program = started(session, args)
-    shown = _button_rectangles(session, program)
+    shown = _control_rectangles(session, program)
     wanted = {name: CONTROLS[name] for name in shown}
     check(shown == wanted, f"at 98 dpi the buttons are at {shown}, wanted {wanted}")
 
 
-@at_density(120)
-def scaled_at_120_dpi(session, args):
-    """At 120 pixels per inch the window grows with its font: 14 pixels, whose lines
-    are to those at 11 pixels as 17 to the designed 13."""
-    program = started(session, args)
-    shown = _button_rectangles(session, program)
-    wanted = {"CPU ticks": (10, 105, 127, 32), "process time": (157, 105, 127, 32), "reset": (303, 42, 75, 33)}
-    check(shown == wanted, f"at 120 dpi the buttons are at {shown}, wanted {wanted}")
+# The ways a desktop states the screen's density (Xft.dpi, and the toolkit's scale
+# factors, the global one and the per-screen one), each with the density an
+# ordinary program of the toolkit sees there: its device pixel ratio times its
+# logical dots per inch. The program applies that density once, in device pixels.
+DENSITY_ROWS = [
+    (96, {}, 96),
+    (120, {}, 120),
+    (144, {}, 144),
+    (192, {}, 192),
+    (192, {"QT_SCREEN_SCALE_FACTORS": "2"}, 192),
+    (144, {"QT_SCREEN_SCALE_FACTORS": "1.5"}, 144),
+    (96, {"QT_SCALE_FACTOR": "2"}, 192),
+    (192, {"QT_SCALE_FACTOR": "2"}, 384),
+]
+# The controls' client rectangles in device pixels at each density, with Liberation
+# Sans standing in for the window's face: its lines at the scaled window font are as
+# 17, 21, 27 and 53 to the designed 13.
+SCALED_CONTROLS = {
+    96: CONTROLS,
+    120: {"CPU ticks": (10, 105, 127, 32), "process time": (157, 105, 127, 32), "reset": (303, 42, 75, 33),
+          "counter value or process time": (10, 157, 274, 33), "clock rate": (10, 42, 274, 33)},
+    144: {"CPU ticks": (13, 129, 157, 41), "process time": (194, 129, 157, 41), "reset": (375, 52, 92, 40),
+          "counter value or process time": (13, 194, 338, 40), "clock rate": (13, 52, 338, 40)},
+    192: {"CPU ticks": (17, 166, 201, 52), "process time": (249, 166, 202, 52), "reset": (482, 66, 118, 52),
+          "counter value or process time": (17, 249, 434, 52), "clock rate": (17, 66, 434, 52)},
+    384: {"CPU ticks": (33, 326, 395, 102), "process time": (489, 326, 396, 102), "reset": (946, 130, 232, 102),
+          "counter value or process time": (33, 489, 852, 102), "clock rate": (33, 130, 852, 102)},
+}
+DESIGNED_FRAME = (710, 131, 316, 203)
+
+
+def densities(session, args):
+    """For every way of stating the density, the outer frame stays as designed and
+    the controls are scaled once, by the density an ordinary program sees."""
+    wrong = []
+    for xft_dpi, scale_env, density in DENSITY_ROWS:
+        row = f"Xft.dpi {xft_dpi}" + "".join(f" + {name}={value}" for name, value in scale_env.items())
+        session.set_xft_dpi(xft_dpi)
+        program = started(session, args, **scale_env)
+        frame = program.frame_geometry()
+        shown = _control_rectangles(session, program, CONTROLS)
+        print(f"{row}: frame {frame}, controls {shown}")
+        if frame != DESIGNED_FRAME:
+            wrong.append(f"{row}: the outer frame is {frame}, wanted {DESIGNED_FRAME}")
+        if shown != SCALED_CONTROLS[density]:
+            wrong.append(f"{row}: the controls are at {shown}, wanted those of {density} dpi "
+                         f"{SCALED_CONTROLS[density]}")
+        close_with_alt_f4(program)
+    check(not wrong, "\n".join(wrong))
+
+
+def without_display(session, args):
+    """Where no display can be reached, the program says which in one line and ends
+    with 1: no abort, no core dump."""
+    missing = os.path.join(session.workdir, "no-such-socket")
+    cases = [
+        ({"DISPLAY": None}, "DISPLAY"),
+        ({"DISPLAY": ":5999"}, '":5999"'),
+        ({"DISPLAY": None, "WAYLAND_DISPLAY": missing}, f'"{missing}"'),
+    ]
+    wrong = []
+    for env, named in cases:
+        program = session.start_program([args.program], accessible=False, **env)
+        code = program.wait_exit()
+        lines = program.log().splitlines()
+        print(f"{env}: exit code {code}, said {lines}")
+        if code != 1 or len(lines) != 1 or named not in lines[0]:
+            wrong.append(f"with {env} the program ended with {code} and said {lines}; wanted exit code 1 "
+                         f"and one line naming {named}")
+    check(not wrong, "\n".join(wrong))
+
+
+def latin1_file_name(session, args):
+    """An executable whose name is Latin-1, not UTF-8, has a caption decoded as the
+    system decodes file names, not an empty one, and shows no window but its main
+    window and its error box."""
+    renamed = os.path.join(os.fsencode(session.workdir), b"\xC4rger.bin")
+    shutil.copy2(args.program, renamed)
+    # The counter forbidden, so that an error box shows the application title.
+    program = _start_counter_forbidden(session, args, renamed)
+    wanted = "\N{REPLACEMENT CHARACTER}rger"
+    box = program.wait_window(wanted)
+    check(set(program.top_level_windows()) == {program.window(), box},
+          f"the program shows the windows {program.top_level_windows()}, wanted its main window and "
+          f"its error box titled {wanted!r}")
+    program.wait_active(box)
+    program.key("Return")
+    program.wait_window_gone(box)
+
+
+def _error_box_picture(session, args, name, **env):
+    program = _start_counter_forbidden(session, args, args.program, **env)
+    box = program.wait_window(APPLICATION_TITLE)
+    program.accessible("Privileged instruction.")
+    program.wait_active(box)
+    info = session.x(["xwininfo", "-id", str(box)]).stdout
+    x, y, width, height = (int(re.search(pattern, info).group(1)) for pattern in (
+        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
+        r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
+    # Pixels alone: a PNG would carry the time it was made.
+    path = os.path.join(session.workdir, f"{name}.ppm")
+    session.screenshot(path, (x, y, width, height))
+    program.kill()
+    with open(path, "rb") as picture:
+        return picture.read()
+
+
+def error_box_look_on_gnome(session, args):
+    """Under GNOME's settings the error box looks as it does under no desktop at all:
+    the classic look, with its font and icon, not the desktop theme's."""
+    plain = _error_box_picture(session, args, "plain", XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None)
+    gnome = _error_box_picture(session, args, "gnome", XDG_CURRENT_DESKTOP="GNOME", DESKTOP_SESSION="gnome")
+    check(plain == gnome, "the error box under XDG_CURRENT_DESKTOP=GNOME differs from the one under no desktop; "
+                          f"see {session.workdir}/plain.ppm and gnome.ppm (QUARZIK_X11_KEEP=1 keeps them)")
+
+
+def without_x_server(scenario):
+    scenario.x_server = False
+    return scenario
+
+
+@without_x_server
+def wayland_without_x(session, args):
+    """On a Wayland compositor with no X server at all (weston, headless) the program
+    opens its window, shows the clock rate, and SIGTERM ends it with 0."""
+    runtime = os.environ["XDG_RUNTIME_DIR"]
+    socket = "quarzik-weston"
+    log_path = os.path.join(session.workdir, "weston.log")
+    with open(log_path, "w") as log:
+        weston = subprocess.Popen(["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0"],
+                                  env=session.env(), stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                  start_new_session=True)
+    session.programs.append(ProcessUnderTest(session, weston, log_path))
+    wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, socket)))
+    program = session.start_program([args.program], WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM=None)
+    program.wait_readout(UPPER_READOUT, RATE)
+    program.signal(signal.SIGTERM)
+    code = program.wait_exit()
+    check(code == 0, f"SIGTERM on Wayland ended the program with {code}; its output:\n{program.log()}")
 
 
 SCENARIOS = {
@@ -513,7 +646,11 @@ SCENARIOS = {
     "reset_flood": reset_flood,
     "alt_f4_without_window_manager": alt_f4_without_window_manager,
     "designed_size_just_off_96_dpi": designed_size_just_off_96_dpi,
-    "scaled_at_120_dpi": scaled_at_120_dpi,
+    "densities": densities,
+    "without_display": without_display,
+    "latin1_file_name": latin1_file_name,
+    "error_box_look_on_gnome": error_box_look_on_gnome,
+    "wayland_without_x": wayland_without_x,
 }
 
 
@@ -536,7 +673,7 @@ def inner_main(argv, workdir):
     started_at = time.monotonic()
     scenario = SCENARIOS[args.scenario]
     with Session(workdir, window_manager=getattr(scenario, "window_manager", True),
-                 density=getattr(scenario, "density", None)) as session:
+                 density=getattr(scenario, "density", None), x_server=getattr(scenario, "x_server", True)) as session:
         try:
             scenario(session, args)
         except Skip as skip:
@@ -551,7 +688,7 @@ def inner_main(argv, workdir):
             except Exception as error:  # noqa: BLE001
                 print(f"no screenshot: {error}")
             for program in session.programs:
-                print(f"--- output of {' '.join(program.process.args)}:\n{program.log()}")
+                print(f"--- output of {' '.join(map(os.fsdecode, program.process.args))}:\n{program.log()}")
             print(f"FAIL {args.scenario}")
             return 1
     print(f"PASS {args.scenario} ({time.monotonic() - started_at:.1f} s)")

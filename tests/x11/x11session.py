@@ -167,7 +167,9 @@ class Program(ProcessUnderTest):
     @property
     def pid(self):
         """The program's own process id, from its window (the started process may be a
-        launcher such as strace)."""
+        launcher such as strace); without an X server, the started process's."""
+        if not self.session.display:
+            return self.process.pid
         return int(self.session.xprop(self.window(), "_NET_WM_PID", r"= (\d+)"))
 
     def set_double(self, symbol, value):
@@ -324,9 +326,10 @@ class Session:
     """One private X screen, with a window manager unless told otherwise, and the
     programs started on it."""
 
-    def __init__(self, workdir, window_manager=True, density=None):
+    def __init__(self, workdir, window_manager=True, density=None, x_server=True):
         self.workdir = workdir
-        self.window_manager = window_manager
+        self.x_server = x_server  # without one, a scenario brings its own display
+        self.window_manager = window_manager and x_server
         self.density = density  # the screen's pixels per inch; Xvfb's own when None
         self.display = None
         self._xvfb = None
@@ -335,6 +338,8 @@ class Session:
         self._pyatspi = None
 
     def __enter__(self):
+        if not self.x_server:
+            return self
         try:
             self._start_x()
         except BaseException:
@@ -358,10 +363,7 @@ class Session:
     def _start_x(self):
         self._start_xvfb()
         if self.density:
-            # Where a desktop tells its programs the screen's density: the X resource
-            # Xft.dpi, which the toolkit reads rather than the screen's physical size.
-            self.x(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
-                    f"Xft.dpi:\t{self.density}\n"])
+            self.set_xft_dpi(self.density)
         if not self.window_manager:
             return
         # A configuration of the user's own would make the frame differ; the
@@ -408,9 +410,17 @@ class Session:
                 os.close(write_end)
         self.display = f":{int(number)}"
 
+    def set_xft_dpi(self, density):
+        """Where a desktop tells its programs the screen's density: the X resource
+        Xft.dpi, which the toolkit reads rather than the screen's physical size."""
+        self.x(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                f"Xft.dpi:\t{density}\n"])
+
     def env(self, **extra):
         env = dict(os.environ)
-        env["DISPLAY"] = self.display
+        env.pop("DISPLAY", None)
+        if self.display:
+            env["DISPLAY"] = self.display
         env.pop("WAYLAND_DISPLAY", None)
         env.update(extra)
         return env
