@@ -198,6 +198,17 @@ def _start_counter_forbidden(session, args, program_path, **env):
                                  ASAN_OPTIONS=asan_options("verify_asan_link_order=0"), **env)
 
 
+def _start_with_error_box(session, program_path, **env):
+    """Starts program_path and brings up an error box on every machine, with no
+    counter ban needed: a clock rate of 0, stored into the running program after its
+    first measurement, makes "process time" divide by zero."""
+    program = session.start_program([program_path], **env)
+    program.wait_readout(UPPER_READOUT, RATE)
+    program.set_double("ClockRateMHz", 0.0)
+    program.click("process time")
+    return program
+
+
 def _allowed_actions(session, window, what):
     shown = wait_for(f"_NET_WM_ALLOWED_ACTIONS on {what}",
                      lambda: session.xprop(window, "_NET_WM_ALLOWED_ACTIONS", r"= (.+)"))
@@ -260,11 +271,7 @@ def error_box_empty_title(session, args):
     "process time" divide by zero."""
     hidden = os.path.join(session.workdir, ".hidden")
     shutil.copy2(args.program, hidden)
-    program = session.start_program([hidden])
-    # After the first measurement, which would store a rate of its own.
-    program.wait_readout(UPPER_READOUT, RATE)
-    program.set_double("ClockRateMHz", 0.0)
-    program.click("process time")
+    program = _start_with_error_box(session, hidden)
 
     def other_window():
         windows = program.top_level_windows()
@@ -567,8 +574,7 @@ def latin1_file_name(session, args):
     window and its error box."""
     renamed = os.path.join(os.fsencode(session.workdir), b"\xC4rger.bin")
     shutil.copy2(args.program, renamed)
-    # The counter forbidden, so that an error box shows the application title.
-    program = _start_counter_forbidden(session, args, renamed)
+    program = _start_with_error_box(session, renamed)
     wanted = "\N{REPLACEMENT CHARACTER}rger"
     box = program.wait_window(wanted)
     check(set(program.top_level_windows()) == {program.window(), box},
@@ -580,9 +586,9 @@ def latin1_file_name(session, args):
 
 
 def _error_box_picture(session, args, name, **env):
-    program = _start_counter_forbidden(session, args, args.program, **env)
+    program = _start_with_error_box(session, args.program, **env)
     box = program.wait_window(APPLICATION_TITLE)
-    program.accessible("Privileged instruction.")
+    program.accessible("Floating point division by zero.")
     program.wait_active(box)
     info = session.x(["xwininfo", "-id", str(box)]).stdout
     x, y, width, height = (int(re.search(pattern, info).group(1)) for pattern in (

@@ -188,7 +188,8 @@ class Program(ProcessUnderTest):
             elf.seek(ELF_TYPE_OFFSET)
             position_independent = struct.unpack("<H", elf.read(2))[0] == ELF_TYPE_DYN
         if position_independent:
-            with open(f"/proc/{pid}/maps") as maps:
+            # A file name that is not UTF-8 stands in the map as its bytes.
+            with open(f"/proc/{pid}/maps", errors="surrogateescape") as maps:
                 # The first mapping of the file's start is its load address.
                 address += next(int(fields[0].split("-")[0], 16) for fields in map(str.split, maps)
                                 if len(fields) == 6 and fields[5] == exe and int(fields[2], 16) == 0)
