@@ -3,9 +3,10 @@
 // behave alike without a word of environment. ASAN_OPTIONS and UBSAN_OPTIONS, where
 // set, change or add to these.
 //
-// LeakSanitizer runs with its defaults and no suppressions: neither the toolkit nor
-// the libraries under it (xcb, fontconfig, D-Bus and the accessibility bus) leave a
-// leak at exit that it reports.
+// LeakSanitizer runs with its defaults: neither the toolkit nor the libraries under
+// it on X11 (xcb, fontconfig, D-Bus and the accessibility bus) leave a leak at exit
+// that it reports. On Wayland the toolkit's platform plugin leaves the Wayland
+// client library's proxies allocated at exit; that one library is suppressed.
 
 extern "C" {
 
@@ -29,6 +30,12 @@ __attribute__((visibility("default"), used, no_sanitize_address))
 const char* __ubsan_default_options()
 {
     return "print_stacktrace=1";
+}
+
+__attribute__((visibility("default"), used, no_sanitize_address))
+const char* __lsan_default_suppressions()
+{
+    return "leak:libwayland-client.so\n";
 }
 
 } // extern "C"
