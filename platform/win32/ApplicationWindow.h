@@ -1,13 +1,25 @@
 // The application's own window on Windows: hidden behind a zero size, it owns the
-// main form and is the one the taskbar shows, with the application's title. It
-// minimises in the main form's place and shows the form again when restored.
+// forms and is the one the taskbar shows, with the application's title. It
+// minimises in the main form's place and shows the form again when restored. It is
+// the forms' FormHost; the event loop and the error box are Application.cpp's.
 #pragma once
 
 #include "Application.h"
+#include "FormHost.h"
 
 #include <windows.h>
 
-struct Application::Native {
+#include <string>
+
+struct Application::Native final : FormHost {
+    explicit Native(Application& application) : application(application) {}
+
+    HWND OwnerWindow() const override { return window; }
+    bool IsMainForm(const TForm& form) const override;
+    void MinimizeApplication() override;
+    void EndProgram() override;
+
+    Application& application;
     HWND window = nullptr;
     // The main form is hidden while the application is minimised, or has not been
     // shown yet after a minimised start.
@@ -15,9 +27,5 @@ struct Application::Native {
     bool mainFormShown = false;
 };
 
-// The main form's minimise box: the application is minimised, the form hidden.
-void MinimizeApplication();
-
-// One message of the event loop, or of processing pending events: the forms'
-// keyboard first, then the usual translation and dispatch.
-void DispatchWithFormKeys(MSG& message);
+// The window, in the middle of the screen; a failure ends the start-up.
+HWND CreateApplicationWindow(const std::string& title);

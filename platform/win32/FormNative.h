@@ -1,9 +1,11 @@
-// TForm's native side on Windows: the window, its fonts, the scroll position and
-// the control that had the focus last. The window procedure and the building of
-// controls are in NativeForm.cpp; showing the window is the Application's.
+// TForm's native side on Windows: the window, its fonts, the scroll position, the
+// buttons' handlers and the control that had the focus last. Creating and destroying
+// the window is FormNative.cpp's; its window procedure is FormProc's, the controls
+// FormControls.cpp's; showing the window is the Application's.
 #pragma once
 
 #include "Form.h"
+#include "FormClass.h"
 
 #include <windows.h>
 
@@ -23,7 +25,7 @@ struct TForm::Native {
         std::wstring text;
     };
     std::vector<DrawnLabel> labels; // drawn by the window itself
-    std::map<HWND, std::function<void()>> onClick;
+    std::map<WORD, std::function<void()>> onClick; // by the button's control ID
     SIZE extent = {};     // the content, from the client's top-left corner
     POINT scroll = {};    // how far the content is scrolled
     bool updatingScrollBars = false;
@@ -37,9 +39,3 @@ struct TForm::Native {
     // through here.
     static void ControlFocused(TForm& form, HWND control);
 };
-
-// The form a top-level window of the program belongs to; null for any other window.
-TForm* FormOfWindow(HWND window);
-
-// The form a control belongs to.
-TForm* FormOfControl(HWND control);

@@ -1,0 +1,86 @@
+// The controls of a form on Windows: buttons and read-outs as child windows, each
+// with its control ID, which finds a button's handler; headings measured and left
+// to the window to draw; and the content's extent, which the scroll bars follow.
+#include "FormNative.h"
+
+#include "ControlSubclass.h"
+#include "Fonts.h"
+#include "Module.h"
+#include "ScrollBars.h"
+#include "StartupFailure.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON;
+// SS_NOTIFY lets a read-out take part in the focus; SS_SUNKEN is the thin border.
+constexpr DWORD ReadoutStyle = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_NOTIFY | SS_SUNKEN;
+
+void Extend(TForm::Native& native, const RECT& rect)
+{
+    native.extent.cx = std::max(native.extent.cx, rect.right);
+    native.extent.cy = std::max(native.extent.cy, rect.bottom);
+}
+
+HWND MakeControl(const wchar_t* className, DWORD style, const ControlLook& look, TForm::Native& native, WORD id)
+{
+    const Bounds bounds = native.scaling.Place(look.bounds);
+    HWND control = CreateWindowExW(0, className, Widen(look.text).c_str(), style, bounds.left - native.scroll.x,
+                                   bounds.top - native.scroll.y, bounds.width, bounds.height, native.window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), nullptr);
+    if (!control)
+        FailStartup("A control of the window could not be created", int(GetLastError()));
+    HFONT font = native.windowFont;
+    if (look.font) {
+        font = MakeFont(*look.font, native.scaling.FontHeight(look.font->height), ANSI_CHARSET);
+        native.controlFonts.push_back(font);
+    }
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    Subclass(control);
+    Extend(native, {bounds.left, bounds.top, bounds.left + bounds.width, bounds.top + bounds.height});
+    return control;
+}
+
+} // namespace
+
+TLabel* TForm::AddLabel(const ControlLook& look)
+{
+    Native& native = *native_;
+    const Bounds bounds = native.scaling.Place(look.bounds);
+    std::wstring text = Widen(look.text);
+    const SIZE size = TextSize(native.windowFont, text);
+    const RECT rect = {bounds.left, bounds.top, bounds.left + size.cx, bounds.top + size.cy};
+    native.labels.push_back({rect, std::move(text)});
+    Extend(native, rect);
+    return Adopt<TLabel>(nullptr, look);
+}
+
+TButton* TForm::AddButton(const ControlLook& look, std::function<void()> onClick)
+{
+    const DWORD style = ButtonStyle | (look.tabStop ? WS_TABSTOP : 0);
+    const WORD id = WORD(controls_.size() + 1);
+    HWND button = MakeControl(L"BUTTON", style, look, *native_, id);
+    native_->onClick[id] = std::move(onClick);
+    return Adopt<TButton>(button, look);
+}
+
+TStaticText* TForm::AddStaticText(const ControlLook& look)
+{
+    HWND readout = MakeControl(L"STATIC", ReadoutStyle, look, *native_, WORD(controls_.size() + 1));
+    return Adopt<TStaticText>(readout, look);
+}
+
+void TForm::FinishBuilding(std::function<void()> onActivate)
+{
+    onActivate_ = std::move(onActivate);
+    OrderFocusRing();
+    // The children's order is the tab order too, for whatever walks them.
+    HWND previous = HWND_TOP;
+    for (TControl* control : focusRing_) {
+        SetWindowPos(control->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control->Handle();
+    }
+    UpdateScrollBars(*native_);
+}
