@@ -130,6 +130,12 @@ def restore_keeps_focus(session, args):
     program.wait_snapshot("the main window active again with the focus on Button2",
                           lambda shot: shot.window["visible"] == "1" and shot.active == shot.window["hwnd"]
                           and shot.focused == "Button2")
+    # Keys reach the program through the X window that has the input focus. Wine asks
+    # openbox to focus the main window as it activates it, and openbox now and then
+    # ignores the request (about every other run here), leaving no X window focused:
+    # then the test clicks the frame as a user would; the program's own focus must
+    # still be on Button2 for Enter to time the work.
+    program.wait_active()
     program.key("Return")
     program.wait_readout("StaticText1", r"\d*(?:[.,]\d{1,4})? microsecs")
 
