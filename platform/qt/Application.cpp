@@ -8,6 +8,7 @@
 #include "DisplayCheck.h"
 #include "ErrorBox.h"
 #include "ErrorReport.h"
+#include "EventNesting.h"
 #include "FloatingPoint.h"
 #include "FormWindow.h"
 #include "FrameExtents.h"
@@ -45,13 +46,6 @@ char programName[] = "quarzik";
 char* toolkitArguments[] = {programName, nullptr};
 
 Application* theApplication = nullptr;
-
-// A handler that processes events can dispatch a queued click whose handler does
-// the same in turn: a flood of queued clicks would nest until the stack runs out.
-// Deeper than this, events stay queued for the levels below, which go on with them
-// once the handler above has finished; none is lost.
-constexpr int MaxEventNesting = 32;
-int eventNesting = 0;
 
 // Starting the program's window on X11 without a window manager's answer or an
 // exposure would be a broken start; neither takes this long on a working display.
@@ -309,14 +303,17 @@ void Application::ShowMainForm(TForm& form, ShowRequest request)
 
 void Application::ProcessMessages()
 {
-    if (eventNesting >= MaxEventNesting)
-        return;
     FpuScope platform(FpuScope::Platform);
-    ++eventNesting;
+    const EventNestingLevel level;
+    if (!level.TakesInput()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    --eventNesting;
     // Pending repaints were drawn above; make sure they have reached the screen
-    // before the caller goes on to block the loop.
+    // before the caller goes on to block the loop. The sync dispatches what the
+    // display sent meanwhile, input included, so it counts as this pass; past the
+    // bound it is left to an outer pass.
     QGuiApplication::sync();
 }
 
