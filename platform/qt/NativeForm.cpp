@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "FloatingPoint.h"
+#include "FormKeyboard.h"
 #include "FormWindow.h"
 #include "ReadoutLabel.h"
 #include "ToolkitScaling.h"
@@ -34,6 +35,33 @@ QFont MakeFont(const FontDescription& description, int height)
     font.setPixelSize(height);
     font.setBold(description.bold);
     return font;
+}
+
+// Shift+Tab comes as its own key, with Shift held.
+FormKey FormKeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return FormKey::Tab;
+    case Qt::Key_Left:
+        return FormKey::Left;
+    case Qt::Key_Right:
+        return FormKey::Right;
+    case Qt::Key_Up:
+        return FormKey::Up;
+    case Qt::Key_Down:
+        return FormKey::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return FormKey::Enter;
+    case Qt::Key_Escape:
+        return FormKey::Escape;
+    case Qt::Key_F4:
+        return FormKey::F4;
+    default:
+        return FormKey::Other;
+    }
 }
 
 QRect Rect(const Bounds& bounds)
@@ -71,41 +99,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QScrollArea::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    // A window manager takes Alt+F4 for itself; where none does, the key arrives
-    // here and the window closes all the same.
-    if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
-        form_.Close();
-        return true;
-    }
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-
-    switch (key->key()) {
-    case Qt::Key_Tab:
-        form_.MoveFocus(+1, true);
-        return true;
-    case Qt::Key_Backtab:
-        form_.MoveFocus(-1, true);
-        return true;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        form_.MoveFocus(+1, false);
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        form_.MoveFocus(-1, false);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // The focused button is the default one; a focused read-out has none.
-        if (auto* button = qobject_cast<QPushButton*>(watched))
-            button->click();
-        return true;
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const HeldModifiers held = {modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
+                                modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::MetaModifier)};
+    return ActOnFormKey(form_, FormKeyOf(key->key()), held);
 }
 
 FormWindow* WindowOf(const TForm& form)
