@@ -1,5 +1,5 @@
 // The parts of TForm that are the same on every platform: the focus ring, the
-// activation rule and how a handler is run. The native window is the platform's.
+// activation rule, what closing means and how a handler is run. The native window is the platform's.
 #include "Form.h"
 
 #include "ErrorReport.h"
@@ -71,6 +71,19 @@ void TForm::MoveFocus(int step, bool tabStopsOnly)
             return;
         }
     }
+}
+
+void TForm::MakeMainForm(std::function<void()> endProgram)
+{
+    endProgram_ = std::move(endProgram);
+}
+
+bool TForm::CloseRequested()
+{
+    if (!endProgram_)
+        return false;
+    endProgram_();
+    return true;
 }
 
 void TForm::RunHandler(const std::function<void()>& handler)

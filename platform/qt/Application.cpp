@@ -158,14 +158,10 @@ void CorrectOuterFrame(const TForm& form)
 
 } // namespace
 
-// The toolkit's application object, with the program's answers to a changed
-// locale and a closed main form.
+// The toolkit's application object, with the program's answer to a changed locale.
 class ToolkitApplication : public QApplication {
 public:
-    explicit ToolkitApplication(Application& owner)
-        : QApplication(PrepareToolkit(), toolkitArguments), owner_(owner)
-    {
-    }
+    ToolkitApplication() : QApplication(PrepareToolkit(), toolkitArguments) {}
 
 protected:
     bool event(QEvent* event) override
@@ -174,21 +170,9 @@ protected:
             ReadDecimalSeparator();
         return QApplication::event(event);
     }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Closing the main form ends the program; nothing objects to it.
-        if (owner_.MainForm() && watched == owner_.MainForm()->Handle() && event->type() == QEvent::Close)
-            owner_.Terminate();
-        return QApplication::eventFilter(watched, event);
-    }
-
-private:
-    Application& owner_;
 };
 
 struct Application::Native {
-    explicit Native(Application& owner) : toolkit(owner) {}
     ToolkitApplication toolkit;
 };
 
@@ -214,7 +198,7 @@ std::string ExecutableFileName()
 } // namespace
 
 Application::Application()
-    : native_(std::make_unique<Native>(*this))
+    : native_(std::make_unique<Native>())
 {
     theApplication = this;
     QApplication& toolkit = native_->toolkit;
@@ -253,7 +237,7 @@ void Application::AdoptForm(std::unique_ptr<TForm> form)
 {
     if (!mainForm_) {
         mainForm_ = form.get();
-        mainForm_->Handle()->installEventFilter(&native_->toolkit);
+        mainForm_->MakeMainForm([this] { Terminate(); });
     }
     forms_.push_back(std::move(form));
 }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -92,6 +93,13 @@ bool FormWindow::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         form_.Activated();
     return handled;
+}
+
+// The window hides either way; a main form's closing also ends the program.
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    form_.CloseRequested();
+    event->accept();
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event)
