@@ -50,7 +50,6 @@ void TForm::Activated()
     const TControl* focused = FocusedControl();
     if (std::find(focusRing_.begin(), focusRing_.end(), focused) == focusRing_.end())
         MoveFocus(+1, true);
-    UpdateDefaultButton();
     if (onActivate_)
         RunHandler(onActivate_);
 }
@@ -67,10 +66,14 @@ void TForm::MoveFocus(int step, bool tabStopsOnly)
         TControl* candidate = focusRing_[index];
         if (!tabStopsOnly || candidate->Look().tabStop) {
             candidate->SetFocus();
-            UpdateDefaultButton();
             return;
         }
     }
+}
+
+void TForm::FocusChanged()
+{
+    UpdateDefaultButton();
 }
 
 void TForm::MakeMainForm(std::function<void()> endProgram)

@@ -50,6 +50,12 @@ public:
     // focusable control in tab order, both wrapping.
     void MoveFocus(int step, bool tabStopsOnly);
 
+    // Called by the platform whenever the focus has moved in this window, however it
+    // moved (keys, mouse, SetFocus, activation): the focused button becomes the
+    // default one, the only one; with a read-out focused there is none. Nothing else
+    // refreshes the default button.
+    void FocusChanged();
+
     // Runs one of the form's handlers; an error escaping it is reported in a
     // message box and the program goes on.
     void RunHandler(const std::function<void()>& handler);
@@ -88,6 +94,7 @@ private:
     // Once every control is there: the tab order and the scrollable extent.
     void FinishBuilding(std::function<void()> onActivate);
     void OrderFocusRing();
+    // The platform's: draws the focused button, and only it, as the default one.
     void UpdateDefaultButton();
 
     const WindowLook& look_;

@@ -136,7 +136,7 @@ TForm::TForm(const WindowLook& look, int density)
 
     window->resize(look.frame.width, look.frame.height);
     window->move(look.frame.left, look.frame.top);
-    QObject::connect(qApp, &QApplication::focusChanged, window, [this] { UpdateDefaultButton(); });
+    QObject::connect(qApp, &QApplication::focusChanged, window, [this] { FocusChanged(); });
 }
 
 TForm::~TForm()
