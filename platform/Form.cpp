@@ -1,5 +1,6 @@
 // The parts of TForm that are the same on every platform: the focus ring, the
-// activation rule, what closing means and how a handler is run. The native window is the platform's.
+// activation rule, what closing means, when the default button follows the focus
+// and how a handler is run. The native window is the platform's.
 #include "Form.h"
 
 #include "ErrorReport.h"

@@ -44,6 +44,9 @@ bool HandleFormKey(const MSG& message)
     TForm* form = FormOfWindow(GetAncestor(message.hwnd, GA_ROOT));
     if (!form)
         return false;
-    const HeldModifiers held = {Held(VK_SHIFT), Held(VK_CONTROL), Held(VK_MENU), Held(VK_LWIN) || Held(VK_RWIN)};
+    const HeldModifiers held = {.shift = Held(VK_SHIFT),
+                                .control = Held(VK_CONTROL),
+                                .alt = Held(VK_MENU),
+                                .system = Held(VK_LWIN) || Held(VK_RWIN)};
     return ActOnFormKey(*form, KeyOf(message.wParam), held);
 }
