@@ -2,6 +2,17 @@
 // forms, shows the main one and runs the event loop, and reports errors that
 // escape the program's handlers. Building a window is TForm's.
 //
+// One thread: everything here, in window/ and in measure/ runs on the GUI thread,
+// the one that made the Application. The program's mutable globals (the
+// application, Form1, ClockRateMHz, the decimal separator, the form activated last,
+// the depth of nested event passes) belong to it and are never locked; a signal or
+// another thread reaches them only by way of the event loop.
+//
+// Where the rules live: what is the same on every platform is in platform/
+// (the focus ring and activation in Form.cpp, the keyboard in FormKeyboard.h, the
+// nesting bound in EventNesting.h, the decimal separator, the title, the error
+// box's text); platform/qt/ and platform/win32/ only talk to their system.
+//
 // How a fault becomes a message box, on either platform:
 //   1. Every handler runs through TForm::RunHandler, which calls RunHandlerCode
 //      (HandlerGuard.h) with the program's floating-point settings in force
@@ -20,8 +31,9 @@
 //      type not derived from std::exception is named by its type), puts the
 //      floating-point unit back in order and hands the message back.
 //   4. TForm::RunHandler passes the message to ReportHandlerError (ErrorReport.h),
-//      and Application::ShowException shows it in a modal box with ErrorBoxText's
-//      full stop, the application title as caption; the program goes on.
+//      and Application::ShowException shows it in a modal box, with the full stop
+//      ErrorBoxText (ErrorBoxText.h) adds and the application title as caption;
+//      the program goes on.
 #pragma once
 
 #include "Form.h"

@@ -2,14 +2,6 @@
 
 #include "Application.h"
 
-std::string ErrorBoxText(std::string_view message)
-{
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
-    return text;
-}
-
 void ReportHandlerError(std::string_view message)
 {
     if (Application* application = Application::Instance())

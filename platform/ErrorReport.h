@@ -1,14 +1,12 @@
-// How an error that escaped a handler reaches the user: its message in the error
-// box, with the full stop the box's text rule adds. The box itself is the
-// Application's; a form only hands the message on, and needs to know no more.
+// How an error that escaped a handler reaches the user: a form hands the message
+// to the Application, which shows it in its error box; the form needs to know no
+// more. The box's text rule is ErrorBoxText.h's.
 #pragma once
 
-#include <string>
-#include <string_view>
+// Kept while platform/win32 still reaches ErrorBoxText through this header.
+#include "ErrorBoxText.h"
 
-// The message with "." appended when its last character sorts after "."
-// (letters, digits, ':'), but not after ".", "!", ")", ",", " " or an empty one.
-std::string ErrorBoxText(std::string_view message);
+#include <string_view>
 
 // Shows the message in the application's error box; the program goes on afterwards.
 void ReportHandlerError(std::string_view message);

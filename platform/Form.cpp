@@ -1,5 +1,6 @@
 // The parts of TForm that are the same on every platform: the focus ring, the
-// activation rule and how a handler is run. The native window is the platform's.
+// activation rule, what closing means, when the default button follows the focus
+// and how a handler is run. The native window is the platform's.
 #include "Form.h"
 
 #include "ErrorReport.h"
@@ -50,7 +51,6 @@ void TForm::Activated()
     const TControl* focused = FocusedControl();
     if (std::find(focusRing_.begin(), focusRing_.end(), focused) == focusRing_.end())
         MoveFocus(+1, true);
-    UpdateDefaultButton();
     if (onActivate_)
         RunHandler(onActivate_);
 }
@@ -67,10 +67,27 @@ void TForm::MoveFocus(int step, bool tabStopsOnly)
         TControl* candidate = focusRing_[index];
         if (!tabStopsOnly || candidate->Look().tabStop) {
             candidate->SetFocus();
-            UpdateDefaultButton();
             return;
         }
     }
+}
+
+void TForm::FocusChanged()
+{
+    UpdateDefaultButton();
+}
+
+void TForm::MakeMainForm(std::function<void()> endProgram)
+{
+    endProgram_ = std::move(endProgram);
+}
+
+bool TForm::CloseRequested()
+{
+    if (!endProgram_)
+        return false;
+    endProgram_();
+    return true;
 }
 
 void TForm::RunHandler(const std::function<void()>& handler)

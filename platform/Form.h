@@ -29,6 +29,15 @@ public:
     // As the user closing the window: a main form's closing ends the program.
     void Close();
 
+    // Makes this the main form: from now on its closing calls `endProgram`. The
+    // Application does this for the form it adopts first.
+    void MakeMainForm(std::function<void()> endProgram);
+
+    // The platform's answer to any request to close the window (the user, Close,
+    // the system); nothing objects to closing. True when the program ends with it,
+    // as a main form's closing does; otherwise the platform only hides the window.
+    bool CloseRequested();
+
     static int ScreenDensity();
 
     // Called by the platform whenever the window becomes active. The first time
@@ -40,6 +49,12 @@ public:
     // The keyboard: Tab and Shift+Tab through the buttons, arrows through every
     // focusable control in tab order, both wrapping.
     void MoveFocus(int step, bool tabStopsOnly);
+
+    // Called by the platform whenever the focus has moved in this window, however it
+    // moved (keys, mouse, SetFocus, activation): the focused button becomes the
+    // default one, the only one; with a read-out focused there is none. Nothing else
+    // refreshes the default button.
+    void FocusChanged();
 
     // Runs one of the form's handlers; an error escaping it is reported in a
     // message box and the program goes on.
@@ -79,6 +94,7 @@ private:
     // Once every control is there: the tab order and the scrollable extent.
     void FinishBuilding(std::function<void()> onActivate);
     void OrderFocusRing();
+    // The platform's: draws the focused button, and only it, as the default one.
     void UpdateDefaultButton();
 
     const WindowLook& look_;
@@ -86,6 +102,7 @@ private:
     std::vector<std::unique_ptr<TControl>> controls_; // in the order of the description
     std::vector<TControl*> focusRing_; // every control that can take the focus, in tab order
     std::function<void()> onActivate_;
+    std::function<void()> endProgram_; // only a main form's
 };
 
 // For the platform's side of a form's destruction: the form is no longer the one

@@ -2,6 +2,10 @@
 // looks, which member of the form class holds it and which handler its click runs.
 // The kind of each control follows from the type of that member, so a description
 // cannot bind a button to a read-out. TForm builds the window from it.
+//
+// A description must have static storage (a constant at namespace scope): the form
+// and each control keep references to their looks for as long as they live, and
+// the texts are string_views into it.
 #pragma once
 
 #include "Scaling.h"

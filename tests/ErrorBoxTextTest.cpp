@@ -1,4 +1,4 @@
-#include "ErrorReport.h"
+#include "ErrorBoxText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,237 +1,39 @@
-// The application object on Qt: a QApplication with the classic Windows style,
-// showing the main form by its outer frame, and ending the program in order on a
-// closed main form or a termination signal.
+// The application object on Qt: the toolkit started as the program needs it
+// (ToolkitApplication), the main form's first showing (WindowPlacement), the event
+// loop and its nested passes, the end of the program on a closed main form or a
+// termination signal, and the error box.
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "ApplicationTitle.h"
 #include "DecimalSeparator.h"
-#include "DisplayCheck.h"
 #include "ErrorBox.h"
-#include "ErrorReport.h"
+#include "ErrorBoxText.h"
+#include "EventNesting.h"
+#include "ExecutableName.h"
 #include "FloatingPoint.h"
-#include "FormWindow.h"
-#include "FrameExtents.h"
-#include "ProcessorFault.h"
-#include "ReadoutAccessible.h"
-#include "TerminationSignals.h"
 #include "TerminationWatch.h"
-#include "ToolkitScaling.h"
+#include "ToolkitApplication.h"
+#include "WindowPlacement.h"
 
-#include "io.github.quarzik.Quarzik.xpm"
-
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
-#include <QFile>
-#include <QIcon>
-#include <QPixmap>
-#include <QStyle>
-#include <QStyleFactory>
-#include <QTimer>
-#include <QWindow>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
+#include <QWidget>
 
 namespace {
-
-// The program reads no command line; the toolkit is started with none either.
-int argumentCount = 1;
-char programName[] = "quarzik";
-char* toolkitArguments[] = {programName, nullptr};
 
 Application* theApplication = nullptr;
 
-// A handler that processes events can dispatch a queued click whose handler does
-// the same in turn: a flood of queued clicks would nest until the stack runs out.
-// Deeper than this, events stay queued for the levels below, which go on with them
-// once the handler above has finished; none is lost.
-constexpr int MaxEventNesting = 32;
-int eventNesting = 0;
-
-// Starting the program's window on X11 without a window manager's answer or an
-// exposure would be a broken start; neither takes this long on a working display.
-constexpr int ExposureTimeoutMs = 2000;
-
-bool IsPrivateDirectory(const char* path)
-{
-    struct stat status = {};
-    return path && stat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid()
-           && (status.st_mode & 07777) == S_IRWXU;
-}
-
-// The toolkit looks into the user's runtime directory as it starts, and where
-// XDG_RUNTIME_DIR is not set (su, cron, some remote sessions) it creates one in /tmp
-// and says so on the terminal. The program writes nothing: it names the directory
-// the system keeps for the user, or the home directory, when either is private to
-// the user as a runtime directory must be. The toolkit only reads there.
-void UseExistingRuntimeDirectory()
-{
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        return;
-    const QByteArray systemKept = "/run/user/" + QByteArray::number(geteuid());
-    for (const QByteArray& candidate : {systemKept, qgetenv("HOME")}) {
-        if (IsPrivateDirectory(candidate.constData())) {
-            qputenv("XDG_RUNTIME_DIR", candidate);
-            return;
-        }
-    }
-}
-
-int& PrepareToolkit()
-{
-    CatchTerminationSignals();
-    // Before the toolkit starts: with the counter forbidden, even its first look at
-    // the clock needs the translation in place.
-    InstallFaultTranslation();
-    UseExistingRuntimeDirectory();
-    // The form scales itself to the screen's density; the toolkit must not scale again.
-    TakeOverToolkitScaling();
-    // The classic look on every desktop: no desktop's theme (fonts, icons, button texts).
-    QApplication::setDesktopSettingsAware(false);
-    qunsetenv("QT_QPA_PLATFORMTHEME");
-    // Only X11 lets a window open where it was designed to; on a Wayland session the
-    // program goes through XWayland unless the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "wayland");
-    // The toolkit aborts with a core dump where it finds no display; say why instead.
-    const QString problem = DisplayProblem(CurrentDisplayEnvironment(), PlatformPluginDirectories());
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "quarzik: %s\n", problem.toLocal8Bit().constData());
-        std::exit(EXIT_FAILURE);
-    }
-    // Without a session bus, D-Bus would start one of its own through the X server,
-    // and leave it running after the program ends.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    return argumentCount;
-}
-
-// A form is a window to assistive technology, whatever widget it is built on; its
-// read-outs say what they hold.
-QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
-{
-    if (auto* form = dynamic_cast<FormWindow*>(object))
-        return new QAccessibleWidget(form, QAccessible::Window);
-    return ReadoutAccessibleFactory(className, object);
-}
-
-QRect DesignedFrame(const TForm& form)
-{
-    const Bounds& frame = form.Look().frame;
-    return {frame.left, frame.top, frame.width, frame.height};
-}
-
-// The client area is placed, not the frame: once its native window exists, the
-// toolkit positions a window by its client area, and the window manager keeps it
-// where it was put.
-void PlaceByOuterFrame(const TForm& form)
-{
-    QWidget* window = form.Handle();
-    const QMargins margins = RequestFrameExtents(window).value_or(QMargins());
-    window->setGeometry(DesignedFrame(form).marginsRemoved(margins));
-}
-
-void WaitUntilExposed(QWidget* widget)
-{
-    QWindow* window = widget->windowHandle();
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(ExposureTimeoutMs);
-    while (window && !window->isExposed() && deadline.isActive())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-}
-
-// A window manager that did not answer the frame request has still framed the
-// window by now; correct the outer size if it differs from the design.
-void CorrectOuterFrame(const TForm& form)
-{
-    QWidget* window = form.Handle();
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    const QRect wanted = DesignedFrame(form).marginsRemoved(margins);
-    if (client != wanted)
-        window->setGeometry(wanted);
-}
-
 } // namespace
 
-// The toolkit's application object, with the program's answers to a changed
-// locale and a closed main form.
-class ToolkitApplication : public QApplication {
-public:
-    explicit ToolkitApplication(Application& owner)
-        : QApplication(PrepareToolkit(), toolkitArguments), owner_(owner)
-    {
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::LocaleChange)
-            ReadDecimalSeparator();
-        return QApplication::event(event);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Closing the main form ends the program; nothing objects to it.
-        if (owner_.MainForm() && watched == owner_.MainForm()->Handle() && event->type() == QEvent::Close)
-            owner_.Terminate();
-        return QApplication::eventFilter(watched, event);
-    }
-
-private:
-    Application& owner_;
-};
-
 struct Application::Native {
-    explicit Native(Application& owner) : toolkit(owner) {}
     ToolkitApplication toolkit;
 };
 
-std::string LowerCase(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString();
-}
-
-namespace {
-
-// The executable's file name as the system decodes file names: bytes that are not
-// valid in its encoding become replacement characters, never an empty name.
-std::string ExecutableFileName()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0)
-        return {};
-    const QByteArray bytes(path, length);
-    return QFile::decodeName(bytes.mid(bytes.lastIndexOf('/') + 1)).toStdString();
-}
-
-} // namespace
-
 Application::Application()
-    : native_(std::make_unique<Native>(*this))
+    : native_(std::make_unique<Native>())
 {
     theApplication = this;
-    QApplication& toolkit = native_->toolkit;
-    toolkit.setQuitOnLastWindowClosed(false);
-    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-        QApplication::setStyle(classic);
-        QApplication::setPalette(classic->standardPalette());
-    }
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quarzik.Quarzik"));
-    QApplication::setWindowIcon(QIcon(QPixmap(quarzik)));
-    QAccessible::installFactory(AccessibleFactory);
+    InstallAccessibility();
     title_ = ApplicationTitle(ExecutableFileName());
     ReadDecimalSeparator();
     RememberPlatformFpuState();
@@ -259,7 +61,7 @@ void Application::AdoptForm(std::unique_ptr<TForm> form)
 {
     if (!mainForm_) {
         mainForm_ = form.get();
-        mainForm_->Handle()->installEventFilter(&native_->toolkit);
+        mainForm_->MakeMainForm([this] { Terminate(); });
     }
     forms_.push_back(std::move(form));
 }
@@ -309,14 +111,17 @@ void Application::ShowMainForm(TForm& form, ShowRequest request)
 
 void Application::ProcessMessages()
 {
-    if (eventNesting >= MaxEventNesting)
-        return;
     FpuScope platform(FpuScope::Platform);
-    ++eventNesting;
+    const EventNestingLevel level;
+    if (!level.TakesInput()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    --eventNesting;
     // Pending repaints were drawn above; make sure they have reached the screen
-    // before the caller goes on to block the loop.
+    // before the caller goes on to block the loop. The sync dispatches what the
+    // display sent meanwhile, input included, so it counts as this pass; past the
+    // bound it is left to an outer pass.
     QGuiApplication::sync();
 }
 

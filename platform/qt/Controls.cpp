@@ -1,9 +1,9 @@
+// The controls' native side on Qt: widgets made by the form (Form.cpp).
 #include "Controls.h"
 
 #include "FloatingPoint.h"
 #include "ReadoutLabel.h"
 
-#include <QAccessible>
 #include <QPushButton>
 
 namespace {
@@ -14,28 +14,6 @@ std::string Utf8(const QString& text)
 }
 
 } // namespace
-
-ReadoutLabel::ReadoutLabel(QWidget* parent)
-    : QLabel(parent)
-{
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(1);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTextFormat(Qt::PlainText);
-    setIndent(0);
-    setAutoFillBackground(true);
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void ReadoutLabel::Replace(const QString& text)
-{
-    const QString old = this->text();
-    setText(text);
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent update(this, 0, old, this->text());
-        QAccessible::updateAccessibility(&update);
-    }
-}
 
 bool TControl::Focused() const
 {

@@ -1,6 +1,6 @@
 // The widget behind a TForm: a scroll area, so that scroll bars appear when the
 // client is made smaller than the content, which is anchored to the top-left. It
-// passes activation and the form's keys on to its TForm.
+// passes activation, closing and the form's keys on to its TForm.
 #pragma once
 
 #include <QScrollArea>
@@ -18,6 +18,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

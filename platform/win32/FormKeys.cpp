@@ -1,5 +1,6 @@
 #include "FormKeys.h"
 
+#include "FormKeyboard.h"
 #include "FormNative.h"
 
 namespace {
@@ -9,37 +10,43 @@ bool Held(int key)
     return GetKeyState(key) < 0;
 }
 
+FormKey KeyOf(WPARAM virtualKey)
+{
+    switch (virtualKey) {
+    case VK_TAB:
+        return FormKey::Tab;
+    case VK_LEFT:
+        return FormKey::Left;
+    case VK_RIGHT:
+        return FormKey::Right;
+    case VK_UP:
+        return FormKey::Up;
+    case VK_DOWN:
+        return FormKey::Down;
+    case VK_RETURN:
+        return FormKey::Enter;
+    case VK_ESCAPE:
+        return FormKey::Escape;
+    case VK_F4:
+        return FormKey::F4;
+    default:
+        return FormKey::Other;
+    }
+}
+
 } // namespace
 
 bool HandleFormKey(const MSG& message)
 {
+    // Keys with Alt held come as WM_SYSKEYDOWN, and stay the system's (Alt+F4 among them).
     if (message.message != WM_KEYDOWN)
         return false;
     TForm* form = FormOfWindow(GetAncestor(message.hwnd, GA_ROOT));
-    // Control combinations are the system's (Alt ones never come as WM_KEYDOWN).
-    if (!form || Held(VK_CONTROL) || Held(VK_MENU))
+    if (!form)
         return false;
-
-    switch (message.wParam) {
-    case VK_TAB:
-        form->MoveFocus(Held(VK_SHIFT) ? -1 : +1, true);
-        return true;
-    case VK_RIGHT:
-    case VK_DOWN:
-        form->MoveFocus(+1, false);
-        return true;
-    case VK_LEFT:
-    case VK_UP:
-        form->MoveFocus(-1, false);
-        return true;
-    case VK_RETURN:
-        // The focused button is the default one; a focused read-out has none.
-        if (auto* button = dynamic_cast<TButton*>(form->FocusedControl()))
-            button->Click();
-        return true;
-    case VK_ESCAPE:
-        return true;
-    default:
-        return false;
-    }
+    const HeldModifiers held = {.shift = Held(VK_SHIFT),
+                                .control = Held(VK_CONTROL),
+                                .alt = Held(VK_MENU),
+                                .system = Held(VK_LWIN) || Held(VK_RWIN)};
+    return ActOnFormKey(*form, KeyOf(message.wParam), held);
 }

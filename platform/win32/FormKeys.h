@@ -1,7 +1,6 @@
-// The forms' keyboard, taken before a key reaches the focused control: Tab and
-// Shift+Tab through the buttons, arrows through every focusable control, Enter on
-// the focused button, Esc swallowed. The event loop calls it; the focus order is
-// TForm's.
+// The forms' keyboard on Windows, taken before a key reaches the focused control:
+// a key press is read as the form key it is, with the modifiers held, and handed to
+// the shared table (FormKeyboard.h). The event loop calls it.
 #pragma once
 
 #include <windows.h>

@@ -76,12 +76,18 @@ TEST_F(ActivatedForm, LaterActivationsDoNotMeasureAgain)
     EXPECT_EQ(form->StaticText2->Text(), shown);
 }
 
-TEST(Lifetime, ClosingTheMainFormTerminatesTheApplication)
+TEST(Lifetime, ClosingTheMainFormTerminatesTheApplicationAnotherOnlyHides)
 {
     Application& application = *Application::Instance();
     TForm1* main = nullptr;
+    TForm1* other = nullptr;
     EXPECT_FALSE(application.Terminated());
     application.CreateForm(main);
+    application.CreateForm(other);
+    WindowOf(*other)->show();
+    other->Close();
+    EXPECT_FALSE(application.Terminated());
+    EXPECT_FALSE(WindowOf(*other)->isVisible());
     main->Close();
     EXPECT_TRUE(application.Terminated());
 }

@@ -1,10 +1,13 @@
-#include "LocaleSeparator.h"
+#include "DecimalSeparator.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(SeparatorOf, TheLocalesCharacterInUtf8)
+// The separators of Qt's own locale data, as the program takes them.
+TEST(QtDecimalSeparator, TheLocalesCharacterInUtf8)
 {
     struct Case {
         QLocale locale;
@@ -18,7 +21,7 @@ TEST(SeparatorOf, TheLocalesCharacterInUtf8)
         {QLocale::c(), "."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SeparatorOf(c.locale), c.separator) << c.locale.name().toStdString();
+        EXPECT_EQ(SeparatorFrom(c.locale.decimalPoint().toStdString()), c.separator) << c.locale.name().toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EventNesting.h"
 #include "Form.h"
 #include "QtWindowSupport.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -27,13 +29,23 @@ public:
     int clicks = 0;
     int depth = 0;
     int deepest = 0;
+    // Each handler posts a call (not input) before it lets the events through, and
+    // counts the passes that returned without having delivered it.
+    bool postCalls = false;
+    int callsLeftQueued = 0;
 
     void ButtonClick()
     {
         ++clicks;
         deepest = std::max(deepest, ++depth);
+        // Shared with the call, which may come only after this handler has returned.
+        const auto delivered = std::make_shared<bool>(false);
+        if (postCalls)
+            QMetaObject::invokeMethod(qApp, [delivered] { *delivered = true; }, Qt::QueuedConnection);
         if (depth <= NestingLimit)
             Application::ProcessMessages();
+        if (postCalls && !*delivered)
+            ++callsLeftQueued;
         --depth;
     }
 };
@@ -52,31 +64,52 @@ FloodForm::FloodForm()
     Build(*this, FloodDescription);
 }
 
-TEST(Flood, QueuedClicksNestOnlyBoundedlyAndAreAllHandled)
+// Queues `clicks` clicks on the form's button as the display's input is queued: into
+// the window system's own queue, which a pass of the event loop works through, a
+// handler's nested pass included.
+void QueueClicks(FloodForm& form, int clicks)
 {
-    // Enough to exhaust any stack if every click nested in the one before.
-    constexpr int Clicks = 20000;
-    FloodForm form;
     WindowOf(form)->show();
     QWindow* window = WindowOf(form)->windowHandle();
     ASSERT_NE(window, nullptr);
     QWidget* button = WidgetOf(form.Button);
     const QPointF inside = button->mapTo(WindowOf(form), QPointF(10, 10));
     const QPointF onScreen = window->mapToGlobal(inside);
-    // Queued as the display's input is: into the window system's own queue, which a
-    // pass of the event loop works through, a handler's nested pass included.
-    for (int click = 0; click < Clicks; ++click) {
+    for (int click = 0; click < clicks; ++click) {
         QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
             window, inside, onScreen, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
         QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
             window, inside, onScreen, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
     }
+}
+
+TEST(Flood, QueuedClicksNestOnlyBoundedlyAndAreAllHandled)
+{
+    // Enough to exhaust any stack if every click nested in the one before.
+    constexpr int Clicks = 20000;
+    FloodForm form;
+    QueueClicks(form, Clicks);
 
     Application::ProcessMessages();
 
     EXPECT_EQ(form.clicks, Clicks);
     EXPECT_GT(form.deepest, 2) << "queued clicks no longer run nested";
     EXPECT_LT(form.deepest, NestingLimit) << "queued clicks nest without bound";
+}
+
+TEST(Flood, PastTheBoundOnlyInputWaits)
+{
+    // Enough to reach the bound and stay there for a while.
+    constexpr int Clicks = 4 * MaxEventNesting;
+    FloodForm form;
+    form.postCalls = true;
+    QueueClicks(form, Clicks);
+
+    Application::ProcessMessages();
+
+    EXPECT_EQ(form.clicks, Clicks);
+    EXPECT_EQ(form.deepest, MaxEventNesting) << "the bound is not where it is said to be";
+    EXPECT_EQ(form.callsLeftQueued, 0) << "a pass past the bound held back more than input";
 }
 
 } // namespace

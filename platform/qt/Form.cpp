@@ -9,10 +9,8 @@
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 
 struct TForm::Native {
     FormWindow* window = nullptr; // owned here; a QObject parent would delete it twice
@@ -43,76 +41,6 @@ QRect Rect(const Bounds& bounds)
 
 } // namespace
 
-FormWindow::FormWindow(TForm& form)
-    : form_(form)
-{
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
-    setWidgetResizable(false);
-    viewport()->setBackgroundRole(QPalette::Window);
-    horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
-    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
-    auto* content = new QWidget;
-    content->setBackgroundRole(QPalette::Window);
-    content->setAutoFillBackground(true);
-    setWidget(content);
-}
-
-bool FormWindow::event(QEvent* event)
-{
-    const bool handled = QScrollArea::event(event);
-    if (event->type() == QEvent::WindowActivate)
-        form_.Activated();
-    return handled;
-}
-
-bool FormWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QScrollArea::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    // A window manager takes Alt+F4 for itself; where none does, the key arrives
-    // here and the window closes all the same.
-    if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
-        form_.Close();
-        return true;
-    }
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-
-    switch (key->key()) {
-    case Qt::Key_Tab:
-        form_.MoveFocus(+1, true);
-        return true;
-    case Qt::Key_Backtab:
-        form_.MoveFocus(-1, true);
-        return true;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        form_.MoveFocus(+1, false);
-        return true;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        form_.MoveFocus(-1, false);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // The focused button is the default one; a focused read-out has none.
-        if (auto* button = qobject_cast<QPushButton*>(watched))
-            button->click();
-        return true;
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
-
-FormWindow* WindowOf(const TForm& form)
-{
-    return form.NativePart().window;
-}
-
 TForm::TForm(const WindowLook& look, int density)
     : look_(look), native_(std::make_unique<Native>())
 {
@@ -131,7 +59,7 @@ TForm::TForm(const WindowLook& look, int density)
 
     window->resize(look.frame.width, look.frame.height);
     window->move(look.frame.left, look.frame.top);
-    QObject::connect(qApp, &QApplication::focusChanged, window, [this] { UpdateDefaultButton(); });
+    QObject::connect(qApp, &QApplication::focusChanged, window, [this] { FocusChanged(); });
 }
 
 TForm::~TForm()

@@ -1,0 +1,67 @@
+#include "ToolkitEnvironment.h"
+
+#include "DisplayCheck.h"
+#include "ToolkitScaling.h"
+
+#include <QApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool IsPrivateDirectory(const char* path)
+{
+    struct stat status = {};
+    return path && stat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid()
+           && (status.st_mode & 07777) == S_IRWXU;
+}
+
+// The toolkit looks into the user's runtime directory as it starts, and where
+// XDG_RUNTIME_DIR is not set (su, cron, some remote sessions) it creates one in /tmp
+// and says so on the terminal. The program writes nothing: it names the directory
+// the system keeps for the user, or the home directory, when either is private to
+// the user as a runtime directory must be. The toolkit only reads there.
+void UseExistingRuntimeDirectory()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray systemKept = "/run/user/" + QByteArray::number(geteuid());
+    for (const QByteArray& candidate : {systemKept, qgetenv("HOME")}) {
+        if (IsPrivateDirectory(candidate.constData())) {
+            qputenv("XDG_RUNTIME_DIR", candidate);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void PrepareToolkitEnvironment()
+{
+    UseExistingRuntimeDirectory();
+    // The form scales itself to the screen's density; the toolkit must not scale again.
+    TakeOverToolkitScaling();
+    // The classic look on every desktop: no desktop's theme (fonts, icons, button texts).
+    QApplication::setDesktopSettingsAware(false);
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    // Only X11 lets a window open where it was designed to; on a Wayland session the
+    // program goes through XWayland unless the user chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    // The toolkit aborts with a core dump where it finds no display; say why instead.
+    const QString problem = DisplayProblem(CurrentDisplayEnvironment(), PlatformPluginDirectories());
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "quarzik: %s\n", problem.toLocal8Bit().constData());
+        std::exit(EXIT_FAILURE);
+    }
+    // Without a session bus, D-Bus would start one of its own through the X server,
+    // and leave it running after the program ends.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
