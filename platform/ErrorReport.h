@@ -3,9 +3,6 @@
 // more. The box's text rule is ErrorBoxText.h's.
 #pragma once
 
-// Kept while platform/win32 still reaches ErrorBoxText through this header.
-#include "ErrorBoxText.h"
-
 #include <string_view>
 
 // Shows the message in the application's error box; the program goes on afterwards.

@@ -6,7 +6,8 @@
 #include "ApplicationTitle.h"
 #include "DecimalSeparator.h"
 #include "ErrorBox.h"
-#include "ErrorReport.h"
+#include "ErrorBoxText.h"
+#include "EventNesting.h"
 #include "FloatingPoint.h"
 #include "FormActivation.h"
 #include "FormKeys.h"
@@ -15,12 +16,7 @@
 
 namespace {
 
-// Handlers that process pending events may be re-entered by the clicks queued
-// meanwhile; past this depth, input waits in the queue for an outer level.
-constexpr int MaxNestingWithInput = 32;
-
 Application* theApplication = nullptr;
-int processingDepth = 0;
 
 std::wstring ExecutableName()
 {
@@ -45,13 +41,6 @@ bool NextMessage(MSG& message, bool withInput)
            || PeekMessageW(&message, nullptr, WM_KEYLAST + 1, WM_MOUSEFIRST - 1, PM_REMOVE)
            || PeekMessageW(&message, nullptr, WM_MOUSELAST + 1, UINT(-1), PM_REMOVE);
 }
-
-struct NestingLevel {
-    NestingLevel() { ++processingDepth; }
-    ~NestingLevel() { --processingDepth; }
-    NestingLevel(const NestingLevel&) = delete;
-    NestingLevel& operator=(const NestingLevel&) = delete;
-};
 
 // One message of the event loop, or of processing pending events: the forms'
 // keyboard first, then the usual translation and dispatch.
@@ -102,8 +91,10 @@ Application* Application::Instance()
 
 void Application::AdoptForm(std::unique_ptr<TForm> form)
 {
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = form.get();
+        mainForm_->MakeMainForm([this] { Terminate(); });
+    }
     forms_.push_back(std::move(form));
 }
 
@@ -160,9 +151,9 @@ void Application::ShowMainForm(TForm& form, ShowRequest request)
 void Application::ProcessMessages()
 {
     FpuScope platform(FpuScope::Platform);
-    const NestingLevel level;
+    const EventNestingLevel level;
     MSG message;
-    while (NextMessage(message, processingDepth <= MaxNestingWithInput)) {
+    while (NextMessage(message, level.TakesInput())) {
         if (message.message == WM_QUIT) {
             if (theApplication)
                 theApplication->terminated_ = true;

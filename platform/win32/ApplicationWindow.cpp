@@ -124,10 +124,6 @@ void Application::Native::MinimizeApplication()
     ShowWindow(window, SW_MINIMIZE);
 }
 
-void Application::Native::EndProgram()
-{
-    application.Terminate();
-}
 
 HWND CreateApplicationWindow(const std::string& title)
 {

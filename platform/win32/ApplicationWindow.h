@@ -17,7 +17,6 @@ struct Application::Native final : FormHost {
     HWND OwnerWindow() const override { return window; }
     bool IsMainForm(const TForm& form) const override;
     void MinimizeApplication() override;
-    void EndProgram() override;
 
     Application& application;
     HWND window = nullptr;

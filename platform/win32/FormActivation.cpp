@@ -36,7 +36,7 @@ void ShowWithActivationDeferred(TForm& form, int showCommand)
 void TForm::Native::ControlFocused(TForm& form, HWND control)
 {
     form.native_->lastFocus = control;
-    form.UpdateDefaultButton();
+    form.FocusChanged();
 }
 
 void TForm::UpdateDefaultButton()

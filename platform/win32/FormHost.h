@@ -1,6 +1,5 @@
 // What a form's window needs from the application that owns it on Windows: the
-// owner window, whether it is the main form, minimising the application, ending the
-// program. The Application provides it; the form's side knows only this interface.
+// owner window, whether it is the main form, minimising the application. The Application provides it; the form's side knows only this interface.
 #pragma once
 
 #include <windows.h>
@@ -14,8 +13,6 @@ public:
     virtual bool IsMainForm(const TForm& form) const = 0;
     // The main form's minimise box: the application is minimised, the form hidden.
     virtual void MinimizeApplication() = 0;
-    // The main form was closed.
-    virtual void EndProgram() = 0;
 
 protected:
     ~FormHost() = default;

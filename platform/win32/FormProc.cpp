@@ -98,13 +98,11 @@ LRESULT OnSysCommand(const TForm& form, HWND window, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, WM_SYSCOMMAND, wParam, lParam);
 }
 
-// Nothing objects to closing; the main form's closing ends the program, and the
-// window goes when the application destroys its forms.
-LRESULT OnClose(const TForm& form, HWND window)
+// Nothing objects to closing: the main form's closing ends the program, and its
+// window goes when the application destroys its forms; another form is hidden.
+LRESULT OnClose(TForm& form, HWND window)
 {
-    if (IsMainForm(form))
-        CurrentFormHost()->EndProgram();
-    else
+    if (!form.CloseRequested())
         ShowWindow(window, SW_HIDE);
     return 0;
 }
