@@ -57,15 +57,6 @@ Application* Application::Instance()
     return theApplication;
 }
 
-void Application::AdoptForm(std::unique_ptr<TForm> form)
-{
-    if (!mainForm_) {
-        mainForm_ = form.get();
-        mainForm_->MakeMainForm([this] { Terminate(); });
-    }
-    forms_.push_back(std::move(form));
-}
-
 // X11 passes no show request to a program it starts.
 ShowRequest Application::LaunchShowRequest() const
 {

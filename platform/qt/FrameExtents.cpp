@@ -1,14 +1,14 @@
 #include "FrameExtents.h"
 
+#include "X11Connection.h"
+
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,13 +22,6 @@ using ReplyPtr = std::unique_ptr<Reply, FreeDeleter>;
 // Long enough for any window manager that answers at all, short enough not to
 // hold up the start when one does not.
 constexpr int AnswerTimeoutMs = 300;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 bool WindowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature)
 {
@@ -60,8 +53,7 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* connection, xcb_window_t w
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());

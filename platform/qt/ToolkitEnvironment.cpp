@@ -1,6 +1,7 @@
 #include "ToolkitEnvironment.h"
 
 #include "DisplayCheck.h"
+#include "StartupFailure.h"
 #include "ToolkitScaling.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ void PrepareToolkitEnvironment()
     const QString problem = DisplayProblem(CurrentDisplayEnvironment(), PlatformPluginDirectories());
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "quarzik: %s\n", problem.toLocal8Bit().constData());
-        std::exit(EXIT_FAILURE);
+        std::exit(StartupFailedExitCode);
     }
     // Without a session bus, D-Bus would start one of its own through the X server,
     // and leave it running after the program ends.

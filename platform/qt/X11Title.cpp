@@ -1,31 +1,13 @@
 #include "X11Title.h"
 
-#include <QGuiApplication>
+#include "X11Connection.h"
+
 #include <QWidget>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
 
 void SetExactTitle(QWidget* window, const QString& title)
 {
     window->setWindowTitle(title);
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection || !title.isEmpty())
         return;
     // The native window exists from here on, and keeps the properties set below

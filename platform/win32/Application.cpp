@@ -89,15 +89,6 @@ Application* Application::Instance()
     return theApplication;
 }
 
-void Application::AdoptForm(std::unique_ptr<TForm> form)
-{
-    if (!mainForm_) {
-        mainForm_ = form.get();
-        mainForm_->MakeMainForm([this] { Terminate(); });
-    }
-    forms_.push_back(std::move(form));
-}
-
 ShowRequest Application::LaunchShowRequest() const
 {
     STARTUPINFOW startup = {};
