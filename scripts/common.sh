@@ -1,20 +1,36 @@
-# Shared by scripts/run, scripts/test and scripts/bench: sourced, not run.
+# Shared by the commands in scripts/: sourced, not run.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc)"
+# The test harnesses' Python modules live in the source tree: no bytecode beside them.
+export PYTHONDONTWRITEBYTECODE=1
 
-# Installs whatever scripts/packages.txt lists and the machine lacks.
+# packages_of GROUP...: the packages scripts/packages.txt lists under those groups.
+packages_of() {
+    awk -v groups=" $* " '
+        /^\[.*\]$/ { group = substr($0, 2, length($0) - 2); known[group] = 1; next }
+        /^#/ || /^[[:space:]]*$/ { next }
+        index(groups, " " group " ") { print }
+        END {
+            n = split(groups, asked, " ")
+            for (i = 1; i <= n; i++)
+                if (!(asked[i] in known)) { print "no group " asked[i] " in packages.txt" > "/dev/stderr"; exit 1 }
+        }' "$ROOT/scripts/packages.txt"
+}
+
+# ensure_packages GROUP...: installs whatever those groups of scripts/packages.txt
+# list and the machine lacks; without root, prints the line that would.
 ensure_packages() {
     local wanted missing=()
-    mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$ROOT/scripts/packages.txt")
-    for package in "${wanted[@]}"; do
+    wanted="$(packages_of "$@")"
+    for package in $wanted; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "Quarzik needs these Debian packages. Install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
         exit 1
     fi
     echo "Installing: ${missing[*]}"
@@ -22,10 +38,11 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# configure_and_build DIR [cmake options...]
+# configure_and_build DIR [cmake options...]: non-zero when either step fails, also
+# where the caller tests the result (and errexit does not apply inside).
 configure_and_build() {
     local dir="$1"
     shift
-    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null || return
     cmake --build "$dir" -j "$JOBS"
 }

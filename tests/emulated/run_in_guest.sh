@@ -3,10 +3,11 @@
 # unlike some hypervisors, enforces the processor's time-stamp-disable bit: there
 # prctl(PR_SET_TSC, PR_TSC_SIGSEGV) really makes the counter read fault.
 #
-#   run_in_guest.sh --kernel-cache DIR --work DIR --filter GTEST_FILTER \
+#   run_in_guest.sh [--kernel-cache DIR] --work DIR --filter GTEST_FILTER \
 #                   --exit-helper GUEST_EXIT PROGRAM...
 #
-# The kernel is Debian's cloud kernel, downloaded once into the kernel cache. The
+# The kernel is Debian's cloud kernel, fetched once into the kernel cache (by default
+# quarzik/ in the user's cache folder, $XDG_CACHE_HOME or ~/.cache). The
 # initramfs is built afresh in the work directory on every run: busybox, the
 # programs, the libraries they load, Qt's offscreen platform, fonts and the C.UTF-8
 # locale. Passes when every program ran at least one test and all passed; a skipped
@@ -20,14 +21,16 @@ GUEST_MEMORY_MB=1024
 GUEST_TIMEOUT_SECONDS=300
 # isa-debug-exit ends QEMU with (value << 1) | 1; the guest writes 0 when all passed.
 GUEST_PASSED=1
-KERNEL_METAPACKAGE=linux-image-cloud-amd64
+# The emulated machine's kernel (see kernel_image below).
+KERNEL_PACKAGE=linux-image-6.1.0-58-cloud-amd64
+KERNEL_VERSION=6.1.194-1
 
 fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
 
-kernel_cache="" work="" filter="" exit_helper=""
+kernel_cache="${XDG_CACHE_HOME:-$HOME/.cache}/quarzik" work="" filter="" exit_helper=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --kernel-cache) kernel_cache="$2"; shift 2 ;;
@@ -38,8 +41,8 @@ while [ $# -gt 0 ]; do
     esac
 done
 programs=("$@")
-[ -n "$kernel_cache" ] && [ -n "$work" ] && [ -n "$filter" ] && [ -n "$exit_helper" ] && [ ${#programs[@]} -gt 0 ] ||
-    fail "usage: $0 --kernel-cache DIR --work DIR --filter GTEST_FILTER --exit-helper GUEST_EXIT PROGRAM..."
+[ -n "$work" ] && [ -n "$filter" ] && [ -n "$exit_helper" ] && [ ${#programs[@]} -gt 0 ] ||
+    fail "usage: $0 [--kernel-cache DIR] --work DIR --filter GTEST_FILTER --exit-helper GUEST_EXIT PROGRAM..."
 command -v qemu-system-x86_64 >/dev/null || fail "qemu-system-x86_64 is missing (Debian package qemu-system-x86)"
 command -v cpio >/dev/null || fail "cpio is missing (Debian package cpio)"
 [ -x /bin/busybox ] || fail "/bin/busybox is missing (Debian package busybox-static)"
@@ -47,37 +50,35 @@ command -v cpio >/dev/null || fail "cpio is missing (Debian package cpio)"
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 seconds_since() { awk -v ms=$(( $(now_ms) - $1 )) 'BEGIN { printf "%.1f", ms / 1000 }'; }
 
-# --- the kernel: the one Debian's cloud kernel package currently points to ---------
-# (its numbered name changes with every kernel update).
-# Without the package lists or the network, a kernel cached before will do.
+# --- the kernel: Debian's cloud kernel, the version these tests were run with -------
+# Any later one would do as well, but the archive's changes with each update and old
+# ones leave it: pinned, a run does not depend on the day. Fetched once with apt into
+# a cache outside the build folders, which a clean build keeps; an installed one is
+# taken as it is.
 kernel_image() {
-    local package image cached
-    cached="$(ls "$kernel_cache"/vmlinuz-* 2>/dev/null | head -n 1)"
-    package="$(apt-cache depends "$KERNEL_METAPACKAGE" 2>/dev/null | awk '$1 == "Depends:" { print $2; exit }')"
-    if [ -z "$package" ]; then
-        [ -n "$cached" ] || fail "cannot resolve $KERNEL_METAPACKAGE (run apt-get update) and no kernel is cached"
-        echo "$cached"
+    local image="$kernel_cache/${KERNEL_PACKAGE}_$KERNEL_VERSION.vmlinuz"
+    local installed="/boot/vmlinuz-${KERNEL_PACKAGE#linux-image-}"
+    [ -f "$image" ] && { echo "$image"; return; }
+    if [ "$(dpkg-query -W -f='${Version}' "$KERNEL_PACKAGE" 2>/dev/null)" = "$KERNEL_VERSION" ] && [ -r "$installed" ]; then
+        echo "$installed"
         return
     fi
-    image="$kernel_cache/vmlinuz-${package#linux-image-}"
-    if [ ! -f "$image" ]; then
-        local started download
-        started="$(now_ms)"
-        mkdir -p "$kernel_cache"
-        download="$(mktemp -d "$kernel_cache/download.XXXXXX")"
-        if ! (cd "$download" && apt-get download -q "$package" >/dev/null 2>"$download/apt.log"); then
-            [ -n "$cached" ] || fail "apt-get download $package: $(cat "$download/apt.log")"
-            echo "apt-get download $package failed; using $cached" >&2
-            rm -rf "$download"
-            echo "$cached"
-            return
-        fi
-        dpkg-deb --fsys-tarfile "$download"/*.deb | tar -x -C "$download" --wildcards './boot/vmlinuz-*'
-        rm -f "$kernel_cache"/vmlinuz-*  # the older kernel is not needed any more
-        mv "$download"/boot/vmlinuz-* "$image"
+    local started download
+    started="$(now_ms)"
+    mkdir -p "$kernel_cache"
+    download="$(mktemp -d "$kernel_cache/download.XXXXXX")"
+    if ! (cd "$download" && apt-get download -q "$KERNEL_PACKAGE=$KERNEL_VERSION" >/dev/null 2>"$download/apt.log"); then
+        local reason
+        reason="$(grep -v '^$' "$download/apt.log" | tail -n 1)"
         rm -rf "$download"
-        echo "kernel $package downloaded in $(seconds_since "$started") s" >&2
+        fail "cannot get the emulated machine's kernel ($reason): install Debian's" \
+            "$KERNEL_PACKAGE=$KERNEL_VERSION (sudo apt-get install --no-install-recommends" \
+            "$KERNEL_PACKAGE=$KERNEL_VERSION), or run apt-get update so that it can be fetched into $kernel_cache"
     fi
+    dpkg-deb --fsys-tarfile "$download"/*.deb | tar -x -C "$download" --wildcards './boot/vmlinuz-*'
+    mv "$download"/boot/vmlinuz-* "$image"
+    rm -rf "$download"
+    echo "kernel $KERNEL_PACKAGE $KERNEL_VERSION fetched in $(seconds_since "$started") s" >&2
     echo "$image"
 }
 
