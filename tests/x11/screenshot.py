@@ -3,6 +3,10 @@
 a picture of its window (frame included) and ends it the orderly way.
 
     screenshot.py PROGRAM PICTURE.png
+
+It reads the screen only, not the accessibility bus: scripts/run takes this picture
+on a machine that has only what building and running need, Xvfb, openbox, xdotool,
+x11-utils and ImageMagick.
 """
 
 import os
@@ -13,7 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from x11session import CONTROLS, UPPER_READOUT, Failure, Session, run_in_private_bus, wait_for  # noqa: E402
 
-RATE = r"\d+ MHz"
+# A read-out's ground is light; an area not yet painted is not.
+DARK, LIGHT = 96, 160
 
 
 def read_ppm(path):
@@ -38,30 +43,34 @@ def read_ppm(path):
 
 
 def has_text(path, area):
-    """Whether the screen area (left, top, width, height) holds dark, text-like pixels."""
+    """Whether the screen area (left, top, width, height) is a painted read-out with
+    text: mostly light ground, and some dark, text-like pixels."""
     width, _, pixels = read_ppm(path)
     left, top, area_width, area_height = area
+    dark = light = total = 0
     # The sunken border is drawn in dark grey too; look inside it only.
     for y in range(top + 3, top + area_height - 3):
         row = (y * width + left + 3) * 3
         for offset in range(0, (area_width - 6) * 3, 3):
-            if max(pixels[row + offset:row + offset + 3]) < 96:
-                return True
-    return False
+            brightness = max(pixels[row + offset:row + offset + 3])
+            dark += brightness < DARK
+            light += brightness >= LIGHT
+            total += 1
+    return dark > 0 and light * 2 > total
 
 
 def take(argv, workdir):
     program_path, picture = argv[1], os.path.abspath(argv[2])
     with Session(workdir) as session:
-        program = session.start_program([program_path])
-        program.wait_readout(UPPER_READOUT, RATE)
+        program = session.start_program([program_path], accessible=False)
+        program.window()
         frame = program.frame_geometry()
         origin = program.client_origin()
         left, top, width, height = CONTROLS[UPPER_READOUT]
         readout = (origin[0] + left, origin[1] + top, width, height)
         screen = os.path.join(workdir, "screen.ppm")
 
-        # The read-out holds the text; its repaint follows on the program's next turn.
+        # The read-out is empty until the first measurement is shown in it.
         def painted():
             session.screenshot(screen)
             return has_text(screen, readout)
