@@ -13,35 +13,25 @@ QUARZIK_REFERENCE_MHZ, when set, is the clock rate the Linux build measured in t
 same run; the Windows build must show the same whole number of MHz.
 """
 
-import argparse
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from winesession import (  # noqa: E402
-    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, WineSession, counter_ban_skip_reason,
-    process_time_with_fraction)
+    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, counter_ban_skip_reason, run_in_wine_session,
+    scenario_parser)
+from harness import (  # noqa: E402 - on the path winesession gives
+    DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, absolute_paths, check, check_process_time_separator,
+    scenario_main)
 
-RATE = r"(\d+) MHz"
-TICKS = r"[0-9a-f]{16}"
-SKIPPED = 77
-DESIGNED_FRAME = (710, 131, 316, 203)
 MESSAGE_BOX_CLASS = "#32770"
 # The hidden window that owns the main window and stands in the taskbar.
 APPLICATION_CLASS = "QuarzikApplication"
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def started(session, args, **env):
@@ -137,7 +127,7 @@ def restore_keeps_focus(session, args):
     # still be on Button2 for Enter to time the work.
     program.wait_active()
     program.key("Return")
-    program.wait_readout("StaticText1", r"\d*(?:[.,]\d{1,4})? microsecs")
+    program.wait_readout("StaticText1", PROCESS_TIME)
 
 
 def enter_right_after_start(session, args):
@@ -221,11 +211,10 @@ def clock_rate(session, args):
 def _process_time(session, args, separator, locale):
     session.set_locale(locale)
     program = started(session, args)
-    shown = process_time_with_fraction(lambda: program.click("Button2"),
-                                       lambda pattern, before: program.wait_readout("StaticText1", pattern,
-                                                                                    differs_from=before))
-    check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
-          f"the process time reads {shown!r}, wanted {separator!r} as the separator")
+    check_process_time_separator(lambda: program.click("Button2"),
+                                 lambda pattern, before: program.wait_readout("StaticText1", pattern,
+                                                                              differs_from=before),
+                                 separator, f"under {locale}")
 
 
 def process_time(session, args):
@@ -391,66 +380,17 @@ SCENARIOS = {
 }
 
 
-def parse(argv):
-    parser = argparse.ArgumentParser(usage=__doc__)
-    parser.add_argument("scenario", choices=SCENARIOS)
+def run(argv):
+    parser = scenario_parser(__doc__, SCENARIOS)
     parser.add_argument("--program", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--reader", required=True)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
     parser.add_argument("--counter-ban-probe", metavar="PROBE")
-    args = parser.parse_args(argv)
-    for path in ("program", "prefix", "reader", "forbid_counter", "counter_ban_probe"):
-        if getattr(args, path):
-            setattr(args, path, os.path.abspath(getattr(args, path)))
-    return args
-
-
-def run(args):
+    args = absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe")
     if not os.path.exists(args.program):
         print(f"SKIP {args.scenario}: {args.program} is not built")
         return SKIPPED
-    workdir = tempfile.mkdtemp(prefix="quarzik-wine-")
-    started_at = time.monotonic()
-    try:
-        with WineSession(workdir, args.prefix, args.reader) as session:
-            print(f"prefix and Wine server ready in {session.prefix_seconds:.1f} s")
-            try:
-                SCENARIOS[args.scenario](session, args)
-            except Skip as skip:
-                print(f"SKIP {args.scenario}: {skip}")
-                return SKIPPED
-            except Exception:  # noqa: BLE001 - reported with what the screen showed
-                traceback.print_exc()
-                shot = os.path.abspath(f"wine-{args.scenario}-failure.png")
-                try:
-                    session.screenshot(shot)
-                    print(f"the screen at the failure: {shot}")
-                except Exception as error:  # noqa: BLE001
-                    print(f"no screenshot: {error}")
-                for window in session.top_level_windows():
-                    print(f"top-level window: {window}")
-                for program in session.programs:
-                    print(f"--- output of {program.exe}:\n{program.log()}")
-                print(f"FAIL {args.scenario}")
-                return 1
-    finally:
-        if os.environ.get("QUARZIK_WINE_KEEP"):
-            print(f"kept {workdir}")
-        else:
-            shutil.rmtree(workdir, ignore_errors=True)
-    print(f"PASS {args.scenario} ({time.monotonic() - started_at:.1f} s)")
-    return 0
-
-
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(SCENARIOS))
-        return 0
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda signum, _frame: sys.exit(128 + signum))
-    return run(parse(sys.argv[1:]))
+    return run_in_wine_session(args, SCENARIOS)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(scenario_main(SCENARIOS, run))

@@ -12,8 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from x11session import CONTROLS, UPPER_READOUT, Failure, Session, run_in_private_bus, wait_for  # noqa: E402
-
-RATE = r"\d+ MHz"
+from harness import RATE  # noqa: E402 - on the path x11session gives
 
 
 def read_ppm(path):
