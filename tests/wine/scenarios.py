@@ -10,7 +10,7 @@ it with real input and checks what it shows.
         the scenario names, one a line
 
 QUARZIK_REFERENCE_MHZ, when set, is the clock rate the Linux build measured in the
-same run; the Windows build must show the same whole number of MHz.
+same run; the Windows build must show it to within 1 MHz.
 """
 
 import os
@@ -28,6 +28,13 @@ from winesession import (  # noqa: E402
 from harness import (  # noqa: E402 - on the path winesession gives
     DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, absolute_paths, check, check_process_time_separator,
     scenario_main)
+
+# How far the Windows build's clock rate may lie from the Linux build's. Both figures
+# are whole MHz as shown (the window shows no more), so a rate near a half rounds
+# either way on the two builds under the few hundred ppm a stall at a tick edge
+# costs a calibration (at 2.6 GHz, 1 MHz is 385 ppm). A wrong tick source or
+# conversion is off by percents or by factors, far beyond this.
+RATE_TOLERANCE_MHZ = 1
 
 MESSAGE_BOX_CLASS = "#32770"
 # The hidden window that owns the main window and stands in the taskbar.
@@ -188,10 +195,10 @@ def keyboard(session, args):
 
 
 def clock_rate(session, args):
-    """The clock rate equals the one the Linux build measured, in whole MHz. One
-    measurement can be thrown off by a busy machine taking the processor away at a
-    tick edge, so "reset" measures again, up to four times; a tick source or a
-    conversion that is wrong never agrees."""
+    """The clock rate agrees with the one the Linux build measured, to the whole MHz
+    either way. One measurement can be thrown off by a busy machine taking the
+    processor away at a tick edge, so "reset" measures again, up to four times; a tick
+    source or a conversion that is wrong never agrees."""
     program = started(session, args)
     shown = [int(program.wait_readout("StaticText2", RATE).group(1))]
     reference = os.environ.get("QUARZIK_REFERENCE_MHZ", "").split()
@@ -199,13 +206,18 @@ def clock_rate(session, args):
         raise Skip(f"the window shows {shown[0]} MHz, but QUARZIK_REFERENCE_MHZ (the Linux build's figure "
                    f"in the same run) is not set to compare it with")
     wanted = int(reference[0])
-    while shown[-1] != wanted and len(shown) < 5:
+
+    def agrees(rate):
+        return abs(rate - wanted) <= RATE_TOLERANCE_MHZ
+
+    while not agrees(shown[-1]) and len(shown) < 5:
         program.click("Button3")
         # Reading the window waits while the program measures; a read that comes before
         # the click has arrived sees the old figure, and the loop clicks again.
         time.sleep(0.3)
         shown.append(int(program.wait_readout("StaticText2", RATE).group(1)))
-    check(shown[-1] == wanted, f"the window showed {shown} MHz, the Linux build {wanted} MHz")
+    check(agrees(shown[-1]), f"the window showed {shown} MHz, the Linux build {wanted} MHz "
+                             f"(within {RATE_TOLERANCE_MHZ} MHz wanted)")
 
 
 def _process_time(session, args, separator, locale):
