@@ -70,6 +70,21 @@ def check_process_time_separator(click, wait_readout, separator, where):
           f"{where} the process time reads {shown!r}, wanted {separator!r} as the separator")
 
 
+def process_memory(pid, address, size):
+    """size bytes of a running child process's memory, read through /proc."""
+    with open(f"/proc/{pid}/mem", "rb", buffering=0) as memory:
+        memory.seek(address)
+        return memory.read(size)
+
+
+def write_process_memory(pid, address, data):
+    """Stores data into a running child process's memory from outside, through /proc,
+    as a debugger would: the program sees the change at its next read."""
+    with open(f"/proc/{pid}/mem", "r+b", buffering=0) as memory:
+        memory.seek(address)
+        memory.write(data)
+
+
 def absolute_paths(args, *names):
     """The named options of args that are given, made absolute: the scenarios change
     their working directory's meaning by starting programs elsewhere."""

@@ -15,7 +15,7 @@ same run; the Windows build must show it to within 1 MHz.
 
 import os
 import re
-import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -27,7 +27,8 @@ from winesession import (  # noqa: E402
     scenario_parser)
 from harness import (  # noqa: E402 - on the path winesession gives
     DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, absolute_paths, check, check_process_time_separator,
-    scenario_main)
+    process_memory, scenario_main, write_process_memory)
+from peimage import Image  # noqa: E402
 
 # How far the Windows build's clock rate may lie from the Linux build's. Both figures
 # are whole MHz as shown (the window shows no more), so a rate near a half rounds
@@ -37,6 +38,8 @@ from harness import (  # noqa: E402 - on the path winesession gives
 RATE_TOLERANCE_MHZ = 1
 
 MESSAGE_BOX_CLASS = "#32770"
+# In the first 64 KiB of the address space, which Windows never maps.
+NEVER_MAPPED = 0x1000
 # The hidden window that owns the main window and stands in the taskbar.
 APPLICATION_CLASS = "QuarzikApplication"
 
@@ -338,12 +341,21 @@ def orderly_end(session, args):
 
 
 def access_violation(session, args):
-    """A real access violation inside a handler still ends the process: the page that
-    holds the clock rate is made read-only from outside, then "reset" stores to it."""
-    rva = _symbol_rva(args.program, "ClockRateMHz")
+    """A real access violation in a handler's own code still ends the process, and at
+    the address the handler touched: the main form's pointer, which only the clock
+    rate's read-out follows (in CalibrateClock, after the measurement), is pointed from
+    outside at memory Windows never maps; then "reset" measures and reads the upper
+    read-out's pointer from there. No other code reads that pointer, so no other
+    fault can come first, and Wine's report names the read's address exactly."""
+    image = Image(args.program)
+    form_pointer = image.global_rva("Form1")
+    readout_member = image.member_offset("StaticText2")
+    handler_code = image.function_rvas("CalibrateClock()")
     program = started(session, args)
-    code, lines = session.inspect("protect", MAIN_CAPTION, f"{rva:x}")
-    check(code == 0, f"could not make the clock rate read-only: {lines}")
+    base = image.preferred_base
+    check(process_memory(program.process.pid, base, image.header_size) == image.headers(),
+          f"the program is not loaded at its preferred base {base:#x}")
+    write_process_memory(program.process.pid, base + form_pointer, struct.pack("<Q", NEVER_MAPPED))
     program.click("Button3")
     try:
         code = program.wait_exit()
@@ -351,29 +363,16 @@ def access_violation(session, args):
         boxes = [w["text"] for w in session.top_level_windows()]
         raise Failure(f"the program survived the access violation; its windows: {boxes}") from None
     check(code != 0, "the program ended with exit code 0 after an access violation")
-    page = (int(lines[0].split("at=")[1].split()[0], 16)) >> 12
-    reported = re.search(r"page fault on write access to ([0-9a-fA-F]+)", program.log())
-    check(reported and int(reported.group(1), 16) >> 12 == page,
-          f"the program did not end through a fault on the read-only page; its output:\n{program.log()}")
+    reported = re.search(r"page fault on (\w+) access to ([0-9a-fA-F]+) at address ([0-9a-fA-F]+)", program.log())
+    check(reported, f"the program did not end through a page fault; its output:\n{program.log()}")
+    access, address, instruction = reported.group(1), int(reported.group(2), 16), int(reported.group(3), 16) - base
+    wanted = NEVER_MAPPED + readout_member
+    check((access, address) == ("read", wanted),
+          f"the program ended on a {access} of {address:#x}, wanted a read of {wanted:#x}")
+    check(handler_code[0] <= instruction < handler_code[1],
+          f"the fault was at {instruction:#x} in the image, not in CalibrateClock {handler_code}")
     check(all(w["text"] != APPLICATION_TITLE for w in session.top_level_windows()),
           "an error box is still up after the crash")
-
-
-def _symbol_rva(exe, name):
-    """The address of a global of the program, relative to where the image is loaded,
-    from its symbol table; skips if the program carries none."""
-    nm = shutil.which("x86_64-w64-mingw32-nm")
-    objdump = shutil.which("x86_64-w64-mingw32-objdump")
-    if not nm or not objdump:
-        raise Skip("no x86_64-w64-mingw32-nm/objdump to find the clock rate's address")
-    symbols = subprocess.run([nm, "-C", exe], capture_output=True, text=True).stdout
-    found = [line for line in symbols.splitlines() if re.search(rf"\s[bBdD]\s(?:\S+::)?{name}$", line)]
-    if len(found) != 1:
-        raise Skip(f"the program's symbol table names no single {name} ({len(found)} found); "
-                   "a stripped build cannot be tested this way")
-    header = subprocess.run([objdump, "-p", exe], capture_output=True, text=True).stdout
-    image_base = int(re.search(r"^ImageBase\s+([0-9a-fA-F]+)", header, re.M).group(1), 16)
-    return int(found[0].split()[0], 16) - image_base
 
 
 SCENARIOS = {

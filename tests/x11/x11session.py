@@ -24,7 +24,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 # Skip is the scenarios' to raise.
 from harness import (  # noqa: E402,F401
-    FAILED, FORM_CONTROLS, PASSED, SKIPPED, Failure, Skip, exit_on_signals, scratch_directory)
+    FAILED, FORM_CONTROLS, PASSED, SKIPPED, Failure, Skip, exit_on_signals, scratch_directory,
+    write_process_memory)
 
 # Generous: the machines these run on are shared and sometimes very busy.
 DEFAULT_TIMEOUT = 20.0
@@ -172,9 +173,7 @@ class Program(ProcessUnderTest):
                 # The first mapping of the file's start is its load address.
                 address += next(int(fields[0].split("-")[0], 16) for fields in map(str.split, maps)
                                 if len(fields) == 6 and fields[5] == exe and int(fields[2], 16) == 0)
-        with open(f"/proc/{pid}/mem", "r+b", buffering=0) as memory:
-            memory.seek(address)
-            memory.write(struct.pack("<d", value))
+        write_process_memory(pid, address, struct.pack("<d", value))
 
     # --- windows -------------------------------------------------------------
 
