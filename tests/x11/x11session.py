@@ -332,8 +332,8 @@ class Session:
         self.close()
 
     def report_failure(self, scenario):
-        """What the session shows of a failed scenario: the screen, saved into the
-        working directory, and the output of every program it started."""
+        """What the session shows of a failed scenario: the screen, saved as a picture
+        in the current directory, and the output of every program it started."""
         if self.display:
             shot = os.path.abspath(f"{self.failure_picture_prefix}{scenario}-failure.png")
             try:
