@@ -13,6 +13,7 @@ target_sources(measure_tests PRIVATE ${linux}/DivisionCountTest.cpp)
 gtest_discover_tests(measure_tests)
 
 target_sources(platform_tests PRIVATE
+    ${linux}/ChildEnding.cpp
     ${linux}/CounterBanTest.cpp
     ${linux}/DecimalSeparatorTest.cpp
     ${linux}/DisplayCheckTest.cpp

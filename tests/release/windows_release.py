@@ -13,26 +13,21 @@ DIR holds what make-release.sh made for V and for the test version W, which is
 higher and carries a different quarzik.exe.
 """
 
-import argparse
 import hashlib
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
-import time
-import traceback
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "wine"))
 
-from winesession import MAIN_CAPTION, WINE_ENV, Failure, WineSession, wait_for  # noqa: E402
+from winesession import (  # noqa: E402
+    MAIN_CAPTION, WINE_ENV, Failure, WineSession, run_in_wine_session, scenario_parser, wait_for)
+from harness import RATE, absolute_paths, check, scenario_main  # noqa: E402 - on the path winesession gives
 
-SKIPPED = 77
-RATE = r"\d+ MHz"
 UNINSTALL_KEY = r"HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 ENTRY_KEY = UNINSTALL_KEY + r"\Quarzik"
 # The installer's own exit codes (packaging/windows/quarzik.nsi).
@@ -48,11 +43,6 @@ WINE_DISPLAY_STATE = re.compile(
     r"^HKEY_LOCAL_MACHINE\\(Hardware\\DEVICEMAP\\VIDEO|System\\CurrentControlSet\\(Control\\(Video|DeviceClasses|"
     r"ServiceCurrent|Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\})|Hardware Profiles\\Current\\System))"
     r"|^HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters", re.I)
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def sha256(path):
@@ -379,42 +369,12 @@ SCENARIOS = {
 }
 
 
-def parse(argv):
-    parser = argparse.ArgumentParser(usage=__doc__)
-    parser.add_argument("scenario", choices=SCENARIOS)
-    for option in ("--files", "--version", "--next-version", "--prefix", "--reader"):
+def run(argv):
+    parser = scenario_parser(__doc__, SCENARIOS)
+    for option in ("--files", "--version", "--next-version"):
         parser.add_argument(option, required=True)
-    args = parser.parse_args(argv)
-    for path in ("files", "prefix", "reader"):
-        setattr(args, path, os.path.abspath(getattr(args, path)))
-    return args
-
-
-def run(args):
-    workdir = tempfile.mkdtemp(prefix="quarzik-release-")
-    started_at = time.monotonic()
-    try:
-        with ReleaseSession(workdir, args.prefix, args.reader) as session:
-            try:
-                SCENARIOS[args.scenario](session, args)
-            except Exception:  # noqa: BLE001 - reported with what the screen showed
-                traceback.print_exc()
-                for window in session.top_level_windows():
-                    print(f"top-level window: {window}")
-                print(f"FAIL {args.scenario}")
-                return 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"PASS {args.scenario} ({time.monotonic() - started_at:.1f} s)")
-    return 0
-
-
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(SCENARIOS))
-        return 0
-    return run(parse(sys.argv[1:]))
+    return run_in_wine_session(absolute_paths(parser.parse_args(argv), "files"), SCENARIOS, ReleaseSession)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(scenario_main(SCENARIOS, run))

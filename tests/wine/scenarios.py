@@ -10,38 +10,38 @@ it with real input and checks what it shows.
         the scenario names, one a line
 
 QUARZIK_REFERENCE_MHZ, when set, is the clock rate the Linux build measured in the
-same run; the Windows build must show the same whole number of MHz.
+same run; the Windows build must show it to within 1 MHz.
 """
 
-import argparse
 import os
 import re
-import shutil
-import signal
+import struct
 import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from winesession import (  # noqa: E402
-    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, WineSession, counter_ban_skip_reason,
-    process_time_with_fraction)
+    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, counter_ban_skip_reason, run_in_wine_session,
+    scenario_parser)
+from harness import (  # noqa: E402 - on the path winesession gives
+    DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, absolute_paths, check, check_process_time_separator,
+    process_memory, scenario_main, write_process_memory)
+from peimage import Image  # noqa: E402
 
-RATE = r"(\d+) MHz"
-TICKS = r"[0-9a-f]{16}"
-SKIPPED = 77
-DESIGNED_FRAME = (710, 131, 316, 203)
+# How far the Windows build's clock rate may lie from the Linux build's. Both figures
+# are whole MHz as shown (the window shows no more), so a rate near a half rounds
+# either way on the two builds under the few hundred ppm a stall at a tick edge
+# costs a calibration (at 2.6 GHz, 1 MHz is 385 ppm). A wrong tick source or
+# conversion is off by percents or by factors, far beyond this.
+RATE_TOLERANCE_MHZ = 1
+
 MESSAGE_BOX_CLASS = "#32770"
+# In the first 64 KiB of the address space, which Windows never maps.
+NEVER_MAPPED = 0x1000
 # The hidden window that owns the main window and stands in the taskbar.
 APPLICATION_CLASS = "QuarzikApplication"
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def started(session, args, **env):
@@ -137,7 +137,7 @@ def restore_keeps_focus(session, args):
     # still be on Button2 for Enter to time the work.
     program.wait_active()
     program.key("Return")
-    program.wait_readout("StaticText1", r"\d*(?:[.,]\d{1,4})? microsecs")
+    program.wait_readout("StaticText1", PROCESS_TIME)
 
 
 def enter_right_after_start(session, args):
@@ -198,10 +198,10 @@ def keyboard(session, args):
 
 
 def clock_rate(session, args):
-    """The clock rate equals the one the Linux build measured, in whole MHz. One
-    measurement can be thrown off by a busy machine taking the processor away at a
-    tick edge, so "reset" measures again, up to four times; a tick source or a
-    conversion that is wrong never agrees."""
+    """The clock rate agrees with the one the Linux build measured, to the whole MHz
+    either way. One measurement can be thrown off by a busy machine taking the
+    processor away at a tick edge, so "reset" measures again, up to four times; a tick
+    source or a conversion that is wrong never agrees."""
     program = started(session, args)
     shown = [int(program.wait_readout("StaticText2", RATE).group(1))]
     reference = os.environ.get("QUARZIK_REFERENCE_MHZ", "").split()
@@ -209,23 +209,27 @@ def clock_rate(session, args):
         raise Skip(f"the window shows {shown[0]} MHz, but QUARZIK_REFERENCE_MHZ (the Linux build's figure "
                    f"in the same run) is not set to compare it with")
     wanted = int(reference[0])
-    while shown[-1] != wanted and len(shown) < 5:
+
+    def agrees(rate):
+        return abs(rate - wanted) <= RATE_TOLERANCE_MHZ
+
+    while not agrees(shown[-1]) and len(shown) < 5:
         program.click("Button3")
         # Reading the window waits while the program measures; a read that comes before
         # the click has arrived sees the old figure, and the loop clicks again.
         time.sleep(0.3)
         shown.append(int(program.wait_readout("StaticText2", RATE).group(1)))
-    check(shown[-1] == wanted, f"the window showed {shown} MHz, the Linux build {wanted} MHz")
+    check(agrees(shown[-1]), f"the window showed {shown} MHz, the Linux build {wanted} MHz "
+                             f"(within {RATE_TOLERANCE_MHZ} MHz wanted)")
 
 
 def _process_time(session, args, separator, locale):
     session.set_locale(locale)
     program = started(session, args)
-    shown = process_time_with_fraction(lambda: program.click("Button2"),
-                                       lambda pattern, before: program.wait_readout("StaticText1", pattern,
-                                                                                    differs_from=before))
-    check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
-          f"the process time reads {shown!r}, wanted {separator!r} as the separator")
+    check_process_time_separator(lambda: program.click("Button2"),
+                                 lambda pattern, before: program.wait_readout("StaticText1", pattern,
+                                                                              differs_from=before),
+                                 separator, f"under {locale}")
 
 
 def process_time(session, args):
@@ -337,12 +341,21 @@ def orderly_end(session, args):
 
 
 def access_violation(session, args):
-    """A real access violation inside a handler still ends the process: the page that
-    holds the clock rate is made read-only from outside, then "reset" stores to it."""
-    rva = _symbol_rva(args.program, "ClockRateMHz")
+    """A real access violation in a handler's own code still ends the process, and at
+    the address the handler touched: the main form's pointer, which only the clock
+    rate's read-out follows (in CalibrateClock, after the measurement), is pointed from
+    outside at memory Windows never maps; then "reset" measures and reads the upper
+    read-out's pointer from there. No other code reads that pointer, so no other
+    fault can come first, and Wine's report names the read's address exactly."""
+    image = Image(args.program)
+    form_pointer = image.global_rva("Form1")
+    readout_member = image.member_offset("StaticText2")
+    handler_code = image.function_rvas("CalibrateClock()")
     program = started(session, args)
-    code, lines = session.inspect("protect", MAIN_CAPTION, f"{rva:x}")
-    check(code == 0, f"could not make the clock rate read-only: {lines}")
+    base = image.preferred_base
+    check(process_memory(program.process.pid, base, image.header_size) == image.headers(),
+          f"the program is not loaded at its preferred base {base:#x}")
+    write_process_memory(program.process.pid, base + form_pointer, struct.pack("<Q", NEVER_MAPPED))
     program.click("Button3")
     try:
         code = program.wait_exit()
@@ -350,29 +363,16 @@ def access_violation(session, args):
         boxes = [w["text"] for w in session.top_level_windows()]
         raise Failure(f"the program survived the access violation; its windows: {boxes}") from None
     check(code != 0, "the program ended with exit code 0 after an access violation")
-    page = (int(lines[0].split("at=")[1].split()[0], 16)) >> 12
-    reported = re.search(r"page fault on write access to ([0-9a-fA-F]+)", program.log())
-    check(reported and int(reported.group(1), 16) >> 12 == page,
-          f"the program did not end through a fault on the read-only page; its output:\n{program.log()}")
+    reported = re.search(r"page fault on (\w+) access to ([0-9a-fA-F]+) at address ([0-9a-fA-F]+)", program.log())
+    check(reported, f"the program did not end through a page fault; its output:\n{program.log()}")
+    access, address, instruction = reported.group(1), int(reported.group(2), 16), int(reported.group(3), 16) - base
+    wanted = NEVER_MAPPED + readout_member
+    check((access, address) == ("read", wanted),
+          f"the program ended on a {access} of {address:#x}, wanted a read of {wanted:#x}")
+    check(handler_code[0] <= instruction < handler_code[1],
+          f"the fault was at {instruction:#x} in the image, not in CalibrateClock {handler_code}")
     check(all(w["text"] != APPLICATION_TITLE for w in session.top_level_windows()),
           "an error box is still up after the crash")
-
-
-def _symbol_rva(exe, name):
-    """The address of a global of the program, relative to where the image is loaded,
-    from its symbol table; skips if the program carries none."""
-    nm = shutil.which("x86_64-w64-mingw32-nm")
-    objdump = shutil.which("x86_64-w64-mingw32-objdump")
-    if not nm or not objdump:
-        raise Skip("no x86_64-w64-mingw32-nm/objdump to find the clock rate's address")
-    symbols = subprocess.run([nm, "-C", exe], capture_output=True, text=True).stdout
-    found = [line for line in symbols.splitlines() if re.search(rf"\s[bBdD]\s(?:\S+::)?{name}$", line)]
-    if len(found) != 1:
-        raise Skip(f"the program's symbol table names no single {name} ({len(found)} found); "
-                   "a stripped build cannot be tested this way")
-    header = subprocess.run([objdump, "-p", exe], capture_output=True, text=True).stdout
-    image_base = int(re.search(r"^ImageBase\s+([0-9a-fA-F]+)", header, re.M).group(1), 16)
-    return int(found[0].split()[0], 16) - image_base
 
 
 SCENARIOS = {
@@ -391,66 +391,17 @@ SCENARIOS = {
 }
 
 
-def parse(argv):
-    parser = argparse.ArgumentParser(usage=__doc__)
-    parser.add_argument("scenario", choices=SCENARIOS)
+def run(argv):
+    parser = scenario_parser(__doc__, SCENARIOS)
     parser.add_argument("--program", required=True)
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--reader", required=True)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
     parser.add_argument("--counter-ban-probe", metavar="PROBE")
-    args = parser.parse_args(argv)
-    for path in ("program", "prefix", "reader", "forbid_counter", "counter_ban_probe"):
-        if getattr(args, path):
-            setattr(args, path, os.path.abspath(getattr(args, path)))
-    return args
-
-
-def run(args):
+    args = absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe")
     if not os.path.exists(args.program):
         print(f"SKIP {args.scenario}: {args.program} is not built")
         return SKIPPED
-    workdir = tempfile.mkdtemp(prefix="quarzik-wine-")
-    started_at = time.monotonic()
-    try:
-        with WineSession(workdir, args.prefix, args.reader) as session:
-            print(f"prefix and Wine server ready in {session.prefix_seconds:.1f} s")
-            try:
-                SCENARIOS[args.scenario](session, args)
-            except Skip as skip:
-                print(f"SKIP {args.scenario}: {skip}")
-                return SKIPPED
-            except Exception:  # noqa: BLE001 - reported with what the screen showed
-                traceback.print_exc()
-                shot = os.path.abspath(f"wine-{args.scenario}-failure.png")
-                try:
-                    session.screenshot(shot)
-                    print(f"the screen at the failure: {shot}")
-                except Exception as error:  # noqa: BLE001
-                    print(f"no screenshot: {error}")
-                for window in session.top_level_windows():
-                    print(f"top-level window: {window}")
-                for program in session.programs:
-                    print(f"--- output of {program.exe}:\n{program.log()}")
-                print(f"FAIL {args.scenario}")
-                return 1
-    finally:
-        if os.environ.get("QUARZIK_WINE_KEEP"):
-            print(f"kept {workdir}")
-        else:
-            shutil.rmtree(workdir, ignore_errors=True)
-    print(f"PASS {args.scenario} ({time.monotonic() - started_at:.1f} s)")
-    return 0
-
-
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(SCENARIOS))
-        return 0
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, lambda signum, _frame: sys.exit(128 + signum))
-    return run(parse(sys.argv[1:]))
+    return run_in_wine_session(args, SCENARIOS)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(scenario_main(SCENARIOS, run))

@@ -12,6 +12,7 @@ Wine's output always goes to files: its background services inherit the streams 
 whoever started them and keep a pipe open long after the program has ended.
 """
 
+import argparse
 import os
 import re
 import subprocess
@@ -22,23 +23,19 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from x11session import (  # noqa: E402
     APPLICATION_TITLE, DEFAULT_TIMEOUT, MAIN_CAPTION, Failure, ProcessUnderTest, Session, Skip,
-    counter_ban_skip_reason, process_time_with_fraction, wait_for)
+    counter_ban_skip_reason, wait_for)
+from harness import (  # noqa: E402 - on the path x11session gives
+    BUTTON_PREFIX, FORM_CONTROLS, absolute_paths, run_scenario, scratch_directory)
 
 __all__ = ["APPLICATION_TITLE", "MAIN_CAPTION", "CAPTIONS", "CONTROLS", "Failure", "Skip", "WineSession",
-           "counter_ban_skip_reason", "process_time_with_fraction", "wait_for"]
+           "counter_ban_skip_reason", "wait_for"]
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# The five native controls by their client rectangle (left, top, width, height), in
-# tab order; a read-out has no text of its own to find it by.
-CONTROLS = {
-    "Button1": (8, 80, 97, 25),
-    "StaticText1": (8, 120, 209, 25),
-    "Button2": (120, 80, 97, 25),
-    "StaticText2": (8, 32, 209, 25),
-    "Button3": (232, 32, 57, 25),
-}
-CAPTIONS = {"Button1": "CPU ticks", "Button2": "process time", "Button3": "reset"}
+# The five native controls by their client rectangle, in tab order: a read-out has no
+# text of its own to find it by. The buttons' captions.
+CONTROLS = {name: rectangle for name, _, rectangle in FORM_CONTROLS}
+CAPTIONS = {name: caption for name, caption, _ in FORM_CONTROLS if name.startswith(BUTTON_PREFIX)}
 
 # No Mono or Gecko installers (the prefix's settings.reg switches off the crash dialog).
 # How long a new window may take to get the input focus from the window manager.
@@ -215,6 +212,8 @@ class WineProgram(ProcessUnderTest):
 class WineSession(Session):
     """A private X screen with openbox, and a Wine prefix of its own for the programs."""
 
+    failure_picture_prefix = "wine-"
+
     def __init__(self, workdir, template, reader):
         super().__init__(workdir)
         self.template = template
@@ -233,6 +232,13 @@ class WineSession(Session):
             self.close()
             raise
         return self
+
+    def report_failure(self, scenario):
+        """The screen and the programs' output, and the top-level windows as Wine
+        sees them."""
+        super().report_failure(scenario)
+        for window in self.top_level_windows():
+            print(f"top-level window: {window}")
 
     def close(self):
         if os.path.isdir(self.prefix):
@@ -254,7 +260,7 @@ class WineSession(Session):
         code, _ = self.inspect("windows")
         if code != 0:
             raise Failure(f"window_reader.exe did not run in Wine (exit code {code})")
-        self.prefix_seconds = time.monotonic() - started
+        print(f"prefix and Wine server ready in {time.monotonic() - started:.1f} s")
 
     def wine_env(self, **extra):
         env = self.env(WINEPREFIX=self.prefix, **WINE_ENV, **self.locale)
@@ -318,3 +324,23 @@ class WineSession(Session):
         self.programs.append(program)
         return program
 
+
+
+def scenario_parser(usage, scenarios):
+    """The command line every Wine harness shares: the scenario, the build tree's
+    prepared prefix (--prefix) and window_reader.exe (--reader); a harness adds its own."""
+    parser = argparse.ArgumentParser(usage=usage)
+    parser.add_argument("scenario", choices=scenarios)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--reader", required=True)
+    return parser
+
+
+def run_in_wine_session(args, scenarios, session_class=WineSession):
+    """Runs the scenario args names in a new session_class with a working directory of
+    its own (kept when QUARZIK_WINE_KEEP is set); returns its exit code."""
+    absolute_paths(args, "prefix", "reader")
+    started_at = time.monotonic()
+    with scratch_directory("quarzik-wine-", "QUARZIK_WINE_KEEP") as workdir, \
+            session_class(workdir, args.prefix, args.reader) as session:
+        return run_scenario(args.scenario, scenarios[args.scenario], session, args, started_at)

@@ -16,19 +16,15 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
     APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure,
-    ProcessUnderTest, Session, Skip, counter_ban_skip_reason, process_time_with_fraction, run_in_private_bus,
-    wait_for)
-
-RATE = r"\d+ MHz"
-TICKS = r"[0-9a-f]{16}"
-SKIPPED = 77
+    ProcessUnderTest, Session, Skip, counter_ban_skip_reason, run_in_private_bus, wait_for)
+from harness import (  # noqa: E402 - beside x11session, which puts it on the path
+    DESIGNED_FRAME, RATE, TICKS, absolute_paths, check, check_process_time_separator, run_scenario, scenario_main)
 # Far beyond the nesting a stack of queued clicks could hold before the program
 # bounded it: it ran out near 2,150 levels.
 FLOOD_CLICKS = 3000
@@ -48,11 +44,6 @@ MWM_FUNC_MAXIMIZE = 0x10
 MWM_DECOR_ALL = 0x1
 MWM_DECOR_MINIMIZE = 0x20
 MWM_DECOR_MAXIMIZE = 0x40
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def asan_options(*extra):
@@ -86,7 +77,7 @@ def window_placement(session, args):
     """The outer frame sits where it was designed from the moment the window is
     visible, through the first measurement, without moving."""
     program = session.start_program([args.program])
-    wanted = (710, 131, 316, 203)
+    wanted = DESIGNED_FRAME
     first = program.frame_geometry()
     check(first == wanted, f"the window appeared with its outer frame at {first}, wanted {wanted}")
     program.wait_readout(UPPER_READOUT, RATE)
@@ -147,11 +138,10 @@ def click_during_measurement(session, args):
 
 def _process_time(session, args, locale, separator):
     program = started(session, args, LC_ALL=locale)
-    shown = process_time_with_fraction(lambda: program.click("process time"),
-                                       lambda pattern, before: program.wait_readout(LOWER_READOUT, pattern,
-                                                                                    differs_from=before))
-    check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
-          f"under LC_ALL={locale} the process time reads {shown!r}, wanted {separator!r} as the separator")
+    check_process_time_separator(lambda: program.click("process time"),
+                                 lambda pattern, before: program.wait_readout(LOWER_READOUT, pattern,
+                                                                              differs_from=before),
+                                 separator, f"under LC_ALL={locale}")
 
 
 def process_time(session, args):
@@ -524,7 +514,6 @@ SCALED_CONTROLS = {
     384: {"CPU ticks": (33, 326, 395, 102), "process time": (489, 326, 396, 102), "reset": (946, 130, 232, 102),
           "counter value or process time": (33, 489, 852, 102), "clock rate": (33, 130, 852, 102)},
 }
-DESIGNED_FRAME = (710, 131, 316, 203)
 
 
 def densities(session, args):
@@ -666,12 +655,7 @@ def parse(argv):
     parser.add_argument("scenario", choices=SCENARIOS)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
     parser.add_argument("--counter-ban-probe", metavar="PROBE")
-    args = parser.parse_args(argv)
-    args.program = os.path.abspath(args.program)
-    for option in ("forbid_counter", "counter_ban_probe"):
-        if getattr(args, option):
-            setattr(args, option, os.path.abspath(getattr(args, option)))
-    return args
+    return absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe")
 
 
 def inner_main(argv, workdir):
@@ -680,34 +664,13 @@ def inner_main(argv, workdir):
     scenario = SCENARIOS[args.scenario]
     with Session(workdir, window_manager=getattr(scenario, "window_manager", True),
                  density=getattr(scenario, "density", None), x_server=getattr(scenario, "x_server", True)) as session:
-        try:
-            scenario(session, args)
-        except Skip as skip:
-            print(f"SKIP {args.scenario}: {skip}")
-            return SKIPPED
-        except Exception:
-            traceback.print_exc()
-            shot = os.path.abspath(f"{args.scenario}-failure.png")
-            try:
-                session.screenshot(shot)
-                print(f"the screen at the failure: {shot}")
-            except Exception as error:  # noqa: BLE001
-                print(f"no screenshot: {error}")
-            for program in session.programs:
-                print(f"--- output of {' '.join(map(os.fsdecode, program.process.args))}:\n{program.log()}")
-            print(f"FAIL {args.scenario}")
-            return 1
-    print(f"PASS {args.scenario} ({time.monotonic() - started_at:.1f} s)")
-    return 0
+        return run_scenario(args.scenario, scenario, session, args, started_at)
 
 
-def main():
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(SCENARIOS))
-        return 0
-    parse(sys.argv[1:])  # usage errors before any server is started
-    return run_in_private_bus(inner_main, [os.path.abspath(sys.argv[0]), *sys.argv[1:]])
+def run(argv):
+    parse(argv)  # usage errors before any server is started
+    return run_in_private_bus(inner_main, [os.path.abspath(sys.argv[0]), *argv])
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(scenario_main(SCENARIOS, run))

@@ -14,13 +14,18 @@ import contextlib
 import os
 import re
 import select
-import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+
+# Skip is the scenarios' to raise.
+from harness import (  # noqa: E402,F401
+    FAILED, FORM_CONTROLS, PASSED, SKIPPED, Failure, Skip, exit_on_signals, scratch_directory,
+    write_process_memory)
 
 # Generous: the machines these run on are shared and sometimes very busy.
 DEFAULT_TIMEOUT = 20.0
@@ -30,14 +35,8 @@ MAIN_CAPTION = "Quarzik2"
 # The error box's caption is the application title, taken from the executable's name.
 APPLICATION_TITLE = "quarzik"
 
-# Client rectangles (left, top, width, height) of the controls, as designed.
-CONTROLS = {
-    "CPU ticks": (8, 80, 97, 25),
-    "process time": (120, 80, 97, 25),
-    "reset": (232, 32, 57, 25),
-    "counter value or process time": (8, 120, 209, 25),
-    "clock rate": (8, 32, 209, 25),
-}
+# Client rectangles of the controls, by the name assistive technology knows them by.
+CONTROLS = {accessible: rectangle for _, accessible, rectangle in FORM_CONTROLS}
 UPPER_READOUT = "clock rate"
 LOWER_READOUT = "counter value or process time"
 
@@ -56,28 +55,6 @@ def counter_ban_skip_reason(probe):
     if result.returncode != 0:
         raise Failure(f"{probe} ended with {result.returncode}: {result.stderr.strip()}")
     return None
-
-
-def process_time_with_fraction(click, wait_readout):
-    """The lower read-out after "process time" showed a time with a fraction. Up to
-    four decimals without trailing zeros: a whole number of microseconds has no
-    separator at all, so the button is clicked until one with a fraction turns up.
-    wait_readout(pattern, differs_from) waits for the read-out and returns the match."""
-    shown = None
-    for _ in range(10):
-        click()
-        shown = wait_readout(r"\d*(?:[.,]\d{1,4})? microsecs", shown).group(0)
-        if re.search(r"[.,]", shown):
-            break
-    return shown
-
-
-class Failure(AssertionError):
-    pass
-
-
-class Skip(Exception):
-    pass
 
 
 def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=POLL_INTERVAL):
@@ -133,6 +110,9 @@ class ProcessUnderTest:
     def log(self):
         with open(self.log_path, errors="replace") as log:
             return log.read()
+
+    def command(self):
+        return " ".join(map(os.fsdecode, self.process.args))
 
     def running(self):
         return self.process.poll() is None
@@ -193,9 +173,7 @@ class Program(ProcessUnderTest):
                 # The first mapping of the file's start is its load address.
                 address += next(int(fields[0].split("-")[0], 16) for fields in map(str.split, maps)
                                 if len(fields) == 6 and fields[5] == exe and int(fields[2], 16) == 0)
-        with open(f"/proc/{pid}/mem", "r+b", buffering=0) as memory:
-            memory.seek(address)
-            memory.write(struct.pack("<d", value))
+        write_process_memory(pid, address, struct.pack("<d", value))
 
     # --- windows -------------------------------------------------------------
 
@@ -327,6 +305,8 @@ class Session:
     """One private X screen, with a window manager unless told otherwise, and the
     programs started on it."""
 
+    failure_picture_prefix = ""
+
     def __init__(self, workdir, window_manager=True, density=None, x_server=True):
         self.workdir = workdir
         self.x_server = x_server  # without one, a scenario brings its own display
@@ -350,6 +330,19 @@ class Session:
 
     def __exit__(self, *exc):
         self.close()
+
+    def report_failure(self, scenario):
+        """What the session shows of a failed scenario: the screen, saved as a picture
+        in the current directory, and the output of every program it started."""
+        if self.display:
+            shot = os.path.abspath(f"{self.failure_picture_prefix}{scenario}-failure.png")
+            try:
+                self.screenshot(shot)
+                print(f"the screen at the failure: {shot}")
+            except Exception as error:  # noqa: BLE001 - the failure itself is reported
+                print(f"no screenshot: {error}")
+        for program in self.programs:
+            print(f"--- output of {program.command()}:\n{program.log()}")
 
     def close(self):
         for program in reversed(self.programs):
@@ -498,15 +491,10 @@ class Session:
         return program
 
 
-def _raise_exit(signum, _frame):
-    raise SystemExit(128 + signum)
-
-
 def run_in_private_bus(main, argv):
     """Runs main(argv, workdir) inside dbus-run-session with a private XDG runtime
     directory, and cleans up after it whatever happens. Returns the exit code."""
-    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(sig, _raise_exit)
+    exit_on_signals()
     if _INNER_MARK in os.environ:
         workdir, *streams = os.environ.pop(_INNER_MARK).rsplit(":", 2)
         # Back to the caller's own output; the buses' chatter stays in their log.
@@ -515,31 +503,27 @@ def run_in_private_bus(main, argv):
             os.close(int(saved))
         return main(argv, workdir)
 
-    workdir = tempfile.mkdtemp(prefix="quarzik-x11-")
-    runtime = os.path.join(workdir, "runtime")
-    os.mkdir(runtime, 0o700)
-    sys.stdout.flush()
-    streams = (os.dup(1), os.dup(2))
-    env = dict(os.environ)
-    env.update({_INNER_MARK: ":".join(map(str, (workdir, *streams))), "XDG_RUNTIME_DIR": runtime})
-    for stale in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER"):
-        env.pop(stale, None)
-    bus_log_path = os.path.join(workdir, "bus.log")
-    inner = None
-    try:
-        with open(bus_log_path, "w") as bus_log:
-            inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, *argv], env=env,
-                                     stdout=bus_log, stderr=bus_log, pass_fds=streams, start_new_session=True)
-        for saved in streams:
-            os.close(saved)
-        code = inner.wait()
-        if code not in (0, 1, 77):
-            with open(bus_log_path) as bus_log:
-                print(f"exit code {code}; the D-Bus session said:\n{bus_log.read()}", file=sys.stderr)
-        return code
-    finally:
-        _stop(inner, grace=10.0)
-        if os.environ.get("QUARZIK_X11_KEEP"):
-            print(f"kept {workdir}")
-        else:
-            shutil.rmtree(workdir, ignore_errors=True)
+    with scratch_directory("quarzik-x11-", "QUARZIK_X11_KEEP") as workdir:
+        runtime = os.path.join(workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        sys.stdout.flush()
+        streams = (os.dup(1), os.dup(2))
+        env = dict(os.environ)
+        env.update({_INNER_MARK: ":".join(map(str, (workdir, *streams))), "XDG_RUNTIME_DIR": runtime})
+        for stale in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "SESSION_MANAGER"):
+            env.pop(stale, None)
+        bus_log_path = os.path.join(workdir, "bus.log")
+        inner = None
+        try:
+            with open(bus_log_path, "w") as bus_log:
+                inner = subprocess.Popen(["dbus-run-session", "--", sys.executable, *argv], env=env,
+                                         stdout=bus_log, stderr=bus_log, pass_fds=streams, start_new_session=True)
+            for saved in streams:
+                os.close(saved)
+            code = inner.wait()
+            if code not in (PASSED, FAILED, SKIPPED):
+                with open(bus_log_path) as bus_log:
+                    print(f"exit code {code}; the D-Bus session said:\n{bus_log.read()}", file=sys.stderr)
+            return code
+        finally:
+            _stop(inner, grace=10.0)
