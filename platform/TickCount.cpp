@@ -2,8 +2,6 @@
 
 namespace {
 
-std::uint32_t offset = 0;
-
 constexpr std::uint64_t NanosecondsPerMillisecond = 1000000;
 
 // The system's timer interrupts come on whole milliseconds of its clock (every 1,
@@ -14,19 +12,9 @@ constexpr std::uint64_t NanosecondsPerMillisecond = 1000000;
 // millisecond away, as far from the whole milliseconds as they can be.
 constexpr std::uint64_t EdgePhaseNs = NanosecondsPerMillisecond / 2;
 
-std::uint32_t ClockMilliseconds()
-{
-    return static_cast<std::uint32_t>((Platform::MonotonicNanoseconds() + EdgePhaseNs) / NanosecondsPerMillisecond);
-}
-
 } // namespace
 
 std::uint32_t Platform::GetTickCount()
 {
-    return ClockMilliseconds() + offset;
-}
-
-void Platform::SetTickCountForTesting(std::uint32_t now)
-{
-    offset = now - ClockMilliseconds();
+    return static_cast<std::uint32_t>((MonotonicNanoseconds() + EdgePhaseNs) / NanosecondsPerMillisecond);
 }
