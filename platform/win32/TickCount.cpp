@@ -48,13 +48,22 @@ std::uint64_t HostMonotonicNanoseconds()
 // differs from machine to machine (a fifth of a second and half a millisecond on
 // one). The offset is read once, so that the tick's edges keep their distance from
 // the interrupts as they do on Linux. On Windows it is zero and costs nothing.
+std::uint64_t hostClockOffset = UnderWine() ? HostMonotonicNanoseconds() - CounterNanoseconds() : 0;
+
 std::uint64_t HostClockOffset()
 {
-    static const std::uint64_t offset = UnderWine() ? HostMonotonicNanoseconds() - CounterNanoseconds() : 0;
-    return offset;
+    return hostClockOffset;
 }
 
 } // namespace
+
+// Experiment only (the A/B of the host clock offset under Wine): 0 no offset, 1 the
+// offset read now, 2 the offset read now plus half a millisecond, which puts the
+// tick's edges on the host's timer interrupts.
+void ChooseTickEdgesForExperiment(int mode)
+{
+    hostClockOffset = mode == 0 ? 0 : HostMonotonicNanoseconds() - CounterNanoseconds() + (mode == 2 ? 500000 : 0);
+}
 
 // The performance counter rather than ::GetTickCount. The calibration's error is how
 // far its two tick edges lie from the true millisecond boundaries, over 500 ms.
