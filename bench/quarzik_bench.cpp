@@ -7,6 +7,7 @@
 #include "ClockRate.h"
 #include "CycleCounter.h"
 #include "ProcessTimeClicks.h"
+#include "StallProbe.h"
 #include "TickCount.h"
 #include "TimedComputation.h"
 
@@ -221,7 +222,8 @@ long ContextSwitches()
     return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
-std::vector<Calibration> Calibrate(double referenceMhz)
+// The group's calibrations, each followed by a probe of the machine's stalls.
+std::vector<Calibration> Calibrate(double referenceMhz, Stalls& stalls)
 {
     std::vector<Calibration> runs;
     for (int i = 0; i < Calibrations; ++i) {
@@ -232,6 +234,7 @@ std::vector<Calibration> Calibrate(double referenceMhz)
         const double after = Seconds(CLOCK_MONOTONIC);
         runs.push_back({ClockRateMHz, (ClockRateMHz / referenceMhz - 1) * 1e6, (after - before) * 1e3,
                         ContextSwitches() - switchesBefore, (tickBefore + 1) % 4, RateText(ClockRateMHz, ".")});
+        stalls.Add(ProbeStalls(referenceMhz, ProbeUsPerCalibration));
     }
     return runs;
 }
@@ -280,7 +283,7 @@ Summary Summarise(const std::vector<Calibration>& runs, const std::string& refer
     for (const Calibration& run : runs) {
         ppm.push_back(std::fabs(run.errorPpm));
         ms.push_back(run.blockedMs);
-        s.over10Ppm += std::fabs(run.errorPpm) > 10;
+        s.over10Ppm += std::fabs(run.errorPpm) > BadRunPpm;
         s.textMatches += run.text == referenceText;
     }
     s.medianPpm = Median(ppm);
@@ -345,7 +348,8 @@ int main()
 
     // The calibrations, idle and with the other core spinning.
     const Activity idleStart = SampleActivity();
-    const std::vector<Calibration> idle = Calibrate(reference);
+    Stalls idleStalls, busyStalls;
+    const std::vector<Calibration> idle = Calibrate(reference, idleStalls);
     const Contention idleLoad = Between(idleStart, SampleActivity());
     std::atomic<bool> stop{false};
     std::thread spinner([&stop] {
@@ -354,7 +358,7 @@ int main()
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Activity busyStart = SampleActivity();
-    const std::vector<Calibration> busy = Calibrate(reference);
+    const std::vector<Calibration> busy = Calibrate(reference, busyStalls);
     const Contention busyLoad = Between(busyStart, SampleActivity());
     stop = true;
     spinner.join();
@@ -376,7 +380,7 @@ int main()
     const Summary sb = Summarise(busy, referenceText);
     std::printf("  cs: context switches of the measuring thread during the call. ms%%4: the tick the interval\n"
                 "  opens on, modulo 4 (the tick's edges lie half a millisecond off the kernel's timer interrupts).\n"
-                "  Calibrations run back to back, so each waits nearly 1 ms for its first edge.\n");
+                "  Each calibration follows a probe of the machine's stalls (below) and waits for its first edge.\n");
     std::printf("  %-34s %10s %12s\n", "", "idle", "spinning");
     std::printf("  %-34s %10.3f %12.3f\n", "median |error| ppm", si.medianPpm, sb.medianPpm);
     std::printf("  %-34s %10.3f %12.3f\n", "worst |error| ppm", si.worstPpm, sb.worstPpm);
@@ -386,8 +390,12 @@ int main()
     std::printf("  %-34s %10.3f %12.3f\n", "blocked ms, max", si.maxMs, sb.maxMs);
     std::printf("  %-34s %10.2f %12.2f\n", "CPUs used by other processes", idleLoad.otherCpus, busyLoad.otherCpus);
     std::printf("  %-34s %10.2f %12.2f\n", "steal %", idleLoad.stealPercent, busyLoad.stealPercent);
-    std::printf("  %-34s %7d/%d %9d/%d\n\n", ("shows \"" + referenceText + "\" (reference rounded)").c_str(),
+    std::printf("  %-34s %7d/%d %9d/%d\n", ("shows \"" + referenceText + "\" (reference rounded)").c_str(),
                 si.textMatches, Calibrations, sb.textMatches, Calibrations);
+    PrintStalls(stdout, "idle", idleStalls, Calibrations, si.over10Ppm);
+    PrintStalls(stdout, "spinning", busyStalls, Calibrations, sb.over10Ppm);
+    PrintStallRule(stdout);
+    std::printf("\n");
 
     const ProcessTimeClicks clicks = ClickProcessTime(reference, [] { std::this_thread::sleep_for(ColdPause); });
     const double fastestCycles = clicks.fastestCycles;
@@ -405,8 +413,15 @@ int main()
     std::printf("\nGoals\n");
     std::printf("  %s  idle calibration: median |error| %.3f ppm <= 1 ppm\n", Verdict(si.medianPpm <= 1), si.medianPpm);
     std::printf("  %s  busy calibration: median |error| %.3f ppm <= 1 ppm\n", Verdict(sb.medianPpm <= 1), sb.medianPpm);
-    std::printf("  ----  worst |error| idle %.3f ppm, busy %.3f ppm; runs > 10 ppm: idle %d, busy %d (reported)\n",
-                si.worstPpm, sb.worstPpm, si.over10Ppm, sb.over10Ppm);
+    std::printf("  ----  worst |error| idle %.3f ppm, busy %.3f ppm; runs > %.0f ppm: idle %d, busy %d (reported)\n",
+                si.worstPpm, sb.worstPpm, BadRunPpm, si.over10Ppm, sb.over10Ppm);
+    Stalls allStalls = idleStalls;
+    allStalls.Add(busyStalls);
+    const double predicted = allStalls.PredictedBadRuns(2 * Calibrations);
+    const int bad = si.over10Ppm + sb.over10Ppm;
+    std::printf("  %s  runs > %.0f ppm: %d seen, %.1f predicted by the machine's stalls (%.3f %% of the time)\n",
+                Verdict(!MoreThanTheMachineExplains(bad, predicted)), BadRunPpm, bad, predicted,
+                allStalls.SharePercent());
     std::printf("  %s  shows \"%s\" in %d of %d calibrations\n", Verdict(si.textMatches + sb.textMatches == 2 * Calibrations),
                 referenceText.c_str(), si.textMatches + sb.textMatches, 2 * Calibrations);
     std::printf("  %s  longest calibration block %.3f ms <= 502 ms\n", Verdict(worstBlock <= 502), worstBlock);

@@ -1,8 +1,7 @@
 // The millisecond tick the clock rate is measured against: a wrapping unsigned
 // 32-bit count of milliseconds, compared only by unsigned difference. Where its edges
-// lie and how tests shift it is decided here, once; each platform only reads its
-// monotonic clock. It lives in a namespace of its own because Windows declares a C
-// function of the same name.
+// lie is decided here, once; each platform only reads its monotonic clock. It lives
+// in a namespace of its own because Windows declares a C function of the same name.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +9,6 @@
 namespace Platform {
 
 std::uint32_t GetTickCount();
-
-// Shifts the count so that it reads `now` at this moment; lets tests start it just
-// below 2^32 and see it wrap during a measurement.
-void SetTickCountForTesting(std::uint32_t now);
 
 // The system's monotonic clock in nanoseconds since some fixed moment, exact to well
 // under a microsecond: the one part each platform supplies.

@@ -92,9 +92,10 @@ TEST(MeasureClockRate, EndsAtTheFirstTickThatReachesTheMeasuringTime)
 TEST(MeasureClockRate, RealCounterAgainstAWrappingTick)
 {
     const double plain = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);
-    Platform::SetTickCountForTesting(0xFFFFFFFFu - 200);
-    const double wrapped = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);
-    Platform::SetTickCountForTesting(0);
+    // The platform's tick, shifted to read just below 2^32 now, so that it wraps
+    // during the measurement.
+    const std::uint32_t shift = 0xFFFFFFFFu - 200 - Platform::GetTickCount();
+    const double wrapped = MeasureClockRate([shift] { return Platform::GetTickCount() + shift; }, ReadCycleCounter);
     EXPECT_GT(plain, 1.0);
     // Mishandling the wrap ends the loop at once or never, and the rate is off by
     // orders of magnitude. The margin allows for this thread losing the processor

@@ -10,6 +10,7 @@
 #include "ClockRate.h"
 #include "CycleCounter.h"
 #include "ProcessTimeClicks.h"
+#include "StallProbe.h"
 #include "TickCount.h"
 #include "TimedComputation.h"
 
@@ -61,7 +62,8 @@ struct Calibration {
     std::string text;
 };
 
-std::vector<Calibration> Calibrate(double referenceMhz)
+// The group's calibrations, each followed by a probe of the machine's stalls.
+std::vector<Calibration> Calibrate(double referenceMhz, Stalls& stalls)
 {
     std::vector<Calibration> runs;
     for (int i = 0; i < CalibrationsPerGroup; ++i) {
@@ -70,6 +72,7 @@ std::vector<Calibration> Calibrate(double referenceMhz)
         const double after = Milliseconds();
         runs.push_back({ClockRateMHz, (ClockRateMHz / referenceMhz - 1) * 1e6, after - before,
                         RateText(ClockRateMHz, ".")});
+        stalls.Add(ProbeStalls(referenceMhz, ProbeUsPerCalibration));
     }
     return runs;
 }
@@ -89,14 +92,15 @@ int main(int argc, char** argv)
         return CannotWrite;
 
     // The calibrations, idle and with another core spinning, as on Linux.
-    const std::vector<Calibration> idle = Calibrate(reference);
+    Stalls idleStalls, busyStalls;
+    const std::vector<Calibration> idle = Calibrate(reference, idleStalls);
     std::atomic<bool> stop{false};
     std::thread spinner([&stop] {
         while (!stop.load(std::memory_order_relaxed)) {
         }
     });
     Sleep(SpinnerSettleMs);
-    const std::vector<Calibration> busy = Calibrate(reference);
+    const std::vector<Calibration> busy = Calibrate(reference, busyStalls);
     stop = true;
     spinner.join();
 
@@ -105,20 +109,30 @@ int main(int argc, char** argv)
     const std::string referenceText = RateText(reference, ".");
     std::vector<double> ppm, ms;
     int matches = 0;
+    int bad[2] = {0, 0}; // idle, spinning
     std::fprintf(out, "Calibration under Wine: MeasureClockRate(GetTickCount, ReadCycleCounter) vs %.6f MHz\n",
                  reference);
     std::fprintf(out, " run  %-8s %12s %9s %8s %9s\n", "group", "rate MHz", "err ppm", "block ms", "shows");
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Calibration& run = all[i];
-        std::fprintf(out, " %3zu  %-8s %12.6f %+9.3f %8.3f %9s\n", i + 1,
-                     i < idle.size() ? "idle" : "spinning", run.mhz, run.errorPpm, run.blockedMs, run.text.c_str());
+        const bool isIdle = i < idle.size();
+        std::fprintf(out, " %3zu  %-8s %12.6f %+9.3f %8.3f %9s\n", i + 1, isIdle ? "idle" : "spinning", run.mhz,
+                     run.errorPpm, run.blockedMs, run.text.c_str());
         ppm.push_back(std::fabs(run.errorPpm));
         ms.push_back(run.blockedMs);
         matches += run.text == referenceText;
+        bad[isIdle ? 0 : 1] += std::fabs(run.errorPpm) > BadRunPpm;
     }
     const int total = static_cast<int>(all.size());
-    std::fprintf(out, "  median |error| %.3f ppm, worst %.3f ppm; blocked ms median %.3f, max %.3f\n\n", Median(ppm),
+    std::fprintf(out, "  median |error| %.3f ppm, worst %.3f ppm; blocked ms median %.3f, max %.3f\n", Median(ppm),
                  Max(ppm), Median(ms), Max(ms));
+    PrintStalls(out, "idle", idleStalls, CalibrationsPerGroup, bad[0]);
+    PrintStalls(out, "spinning", busyStalls, CalibrationsPerGroup, bad[1]);
+    PrintStallRule(out);
+    std::fprintf(out, "\n");
+    Stalls allStalls = idleStalls;
+    allStalls.Add(busyStalls);
+    const double predicted = allStalls.PredictedBadRuns(total);
 
     const ProcessTimeClicks clicks = ClickProcessTime(reference, [] { Sleep(ColdPauseMs); });
     const double fastestCycles = clicks.fastestCycles;
@@ -134,6 +148,9 @@ int main(int argc, char** argv)
     std::fprintf(out, "\nGoals under Wine\n");
     std::fprintf(out, "  %s  calibration: median |error| %.3f ppm <= %.0f ppm (worst %.3f ppm, reported)\n",
                  Verdict(Median(ppm) <= GoalMedianPpm), Median(ppm), GoalMedianPpm, Max(ppm));
+    std::fprintf(out, "  %s  runs > %.0f ppm: %d seen, %.1f predicted by the machine's stalls (%.3f %% of the time)\n",
+                 Verdict(!MoreThanTheMachineExplains(bad[0] + bad[1], predicted)), BadRunPpm, bad[0] + bad[1],
+                 predicted, allStalls.SharePercent());
     std::fprintf(out, "  %s  shows \"%s\" in %d of %d calibrations\n", Verdict(matches == total),
                  referenceText.c_str(), matches, total);
     std::fprintf(out, "  %s  longest calibration block %.3f ms <= %.0f ms\n", Verdict(Max(ms) <= GoalBlockMs), Max(ms),

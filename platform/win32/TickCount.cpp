@@ -8,52 +8,6 @@ namespace {
 
 constexpr std::uint64_t NanosecondsPerSecond = 1000000000;
 
-std::uint64_t CounterNanoseconds()
-{
-    static const std::uint64_t frequency = [] {
-        LARGE_INTEGER value;
-        QueryPerformanceFrequency(&value);
-        return static_cast<std::uint64_t>(value.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const auto counts = static_cast<std::uint64_t>(now.QuadPart);
-    return counts / frequency * NanosecondsPerSecond + counts % frequency * NanosecondsPerSecond / frequency;
-}
-
-bool UnderWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
-// The Linux kernel's CLOCK_MONOTONIC, by its own system call: under Wine the program
-// is a Linux process. Never called on Windows, where the instruction means another call.
-std::uint64_t HostMonotonicNanoseconds()
-{
-    constexpr long ClockGettime = 228;
-    constexpr long ClockMonotonic = 1;
-    struct {
-        std::int64_t seconds;
-        std::int64_t nanoseconds;
-    } now = {};
-    long result = ClockGettime;
-    asm volatile("syscall" : "+a"(result) : "D"(ClockMonotonic), "S"(&now) : "rcx", "r11", "memory");
-    return static_cast<std::uint64_t>(now.seconds) * NanosecondsPerSecond + static_cast<std::uint64_t>(now.nanoseconds);
-}
-
-// Under Wine the performance counter is the host kernel's raw monotonic clock, which
-// is not the clock the host's timer interrupts keep time by: those come on whole
-// milliseconds of CLOCK_MONOTONIC, which runs at an offset from the raw one that
-// differs from machine to machine (a fifth of a second and half a millisecond on
-// one). The offset is read once, so that the tick's edges keep their distance from
-// the interrupts as they do on Linux. On Windows it is zero and costs nothing.
-std::uint64_t HostClockOffset()
-{
-    static const std::uint64_t offset = UnderWine() ? HostMonotonicNanoseconds() - CounterNanoseconds() : 0;
-    return offset;
-}
-
 } // namespace
 
 // The performance counter rather than ::GetTickCount. The calibration's error is how
@@ -64,5 +18,13 @@ std::uint64_t HostClockOffset()
 // sharp and the rate comes out within a fraction of a ppm.
 std::uint64_t Platform::MonotonicNanoseconds()
 {
-    return CounterNanoseconds() + HostClockOffset();
+    static const std::uint64_t frequency = [] {
+        LARGE_INTEGER value;
+        QueryPerformanceFrequency(&value);
+        return static_cast<std::uint64_t>(value.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const auto counts = static_cast<std::uint64_t>(now.QuadPart);
+    return counts / frequency * NanosecondsPerSecond + counts % frequency * NanosecondsPerSecond / frequency;
 }
