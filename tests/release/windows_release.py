@@ -288,8 +288,13 @@ def install_start_uninstall(session, args):
     session.wine("start", "/unix", shortcut)
     wait_for("the window of the program started from the shortcut",
              lambda: session.inspect("window", MAIN_CAPTION)[0] == 0)
-    session.x(["xdotool", "search", "--sync", "--name", f"^{MAIN_CAPTION}$", "windowactivate", "--sync",
-               "key", "alt+F4"], check=False)
+    # Closed as a user does it: the window made active, then Alt+F4 typed on its own.
+    # Chained to the search, xdotool would aim each key event at the window: typed
+    # while the window has the focus, sent to it once the window manager has closed
+    # it, and there it would stop, leaving Alt and F4 held down on the X server.
+    session.x(["xdotool", "search", "--sync", "--name", f"^{MAIN_CAPTION}$", "windowactivate", "--sync"],
+              check=False)
+    session.x(["xdotool", "key", "alt+F4"])
     wait_for("the window to close", lambda: session.inspect("window", MAIN_CAPTION)[0] != 0)
     # What the shortcut names, started with its exit code in hand: it ends with 0.
     release.close(release.start_installed())
