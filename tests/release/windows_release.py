@@ -43,11 +43,13 @@ EXIT_RUNNING = 4
 NSIS_UNINSTALLER_COPY = re.compile(r"/Temp/~nsu\d*\.tmp(/Un\.exe)?$")
 PENDING_RENAMES = '"PendingFileRenameOperations"='
 # Wine's record of its display devices, written anew whenever its desktop starts; no
-# per-user installer can write there.
+# per-user installer can write there. Wine 10 lists it under ControlSet001 as well as
+# under its alias CurrentControlSet, and adds the monitor's own key under Enum\DISPLAY.
 WINE_DISPLAY_STATE = re.compile(
-    r"^HKEY_LOCAL_MACHINE\\(Hardware\\DEVICEMAP\\VIDEO|System\\CurrentControlSet\\(Control\\(Video|DeviceClasses|"
-    r"ServiceCurrent|Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\})|Hardware Profiles\\Current\\System))"
-    r"|^HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters", re.I)
+    r"^HKEY_LOCAL_MACHINE\\(Hardware\\DEVICEMAP\\VIDEO|System\\(CurrentControlSet|ControlSet001)\\("
+    r"Control\\(Video|DeviceClasses|ServiceCurrent|Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\})|"
+    r"Enum\\DISPLAY|Hardware Profiles\\Current\\System))(\\|\||$)"
+    r"|^HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters(\\|\||$)", re.I)
 
 
 def check(condition, message):
