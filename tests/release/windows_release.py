@@ -38,11 +38,13 @@ EXIT_RUNNING = 4
 NSIS_UNINSTALLER_COPY = re.compile(r"/Temp/~nsu\d*\.tmp(/Un\.exe)?$")
 PENDING_RENAMES = '"PendingFileRenameOperations"='
 # Wine's record of its display devices, written anew whenever its desktop starts; no
-# per-user installer can write there.
+# per-user installer can write there. Wine 10 lists it under ControlSet001 as well as
+# under its alias CurrentControlSet, and adds the monitor's own key under Enum\DISPLAY.
 WINE_DISPLAY_STATE = re.compile(
-    r"^HKEY_LOCAL_MACHINE\\(Hardware\\DEVICEMAP\\VIDEO|System\\CurrentControlSet\\(Control\\(Video|DeviceClasses|"
-    r"ServiceCurrent|Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\})|Hardware Profiles\\Current\\System))"
-    r"|^HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters", re.I)
+    r"^HKEY_LOCAL_MACHINE\\(Hardware\\DEVICEMAP\\VIDEO|System\\(CurrentControlSet|ControlSet001)\\("
+    r"Control\\(Video|DeviceClasses|ServiceCurrent|Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\})|"
+    r"Enum\\DISPLAY|Hardware Profiles\\Current\\System))(\\|\||$)"
+    r"|^HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters(\\|\||$)", re.I)
 
 
 def sha256(path):
@@ -278,8 +280,13 @@ def install_start_uninstall(session, args):
     session.wine("start", "/unix", shortcut)
     wait_for("the window of the program started from the shortcut",
              lambda: session.inspect("window", MAIN_CAPTION)[0] == 0)
-    session.x(["xdotool", "search", "--sync", "--name", f"^{MAIN_CAPTION}$", "windowactivate", "--sync",
-               "key", "alt+F4"], check=False)
+    # Closed as a user does it: the window made active, then Alt+F4 typed on its own.
+    # Chained to the search, xdotool would aim each key event at the window: typed
+    # while the window has the focus, sent to it once the window manager has closed
+    # it, and there it would stop, leaving Alt and F4 held down on the X server.
+    session.x(["xdotool", "search", "--sync", "--name", f"^{MAIN_CAPTION}$", "windowactivate", "--sync"],
+              check=False)
+    session.x(["xdotool", "key", "alt+F4"])
     wait_for("the window to close", lambda: session.inspect("window", MAIN_CAPTION)[0] != 0)
     # What the shortcut names, started with its exit code in hand: it ends with 0.
     release.close(release.start_installed())

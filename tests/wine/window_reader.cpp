@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -76,8 +75,21 @@ void PrintRect(FILE* out, const char* key, const RECT& rect)
                  rect.bottom - rect.top);
 }
 
+// A 32-bit pixel holds blue, green and red in its low three bytes; the fourth is unused
+// and what it holds is up to the display driver: Wine 8 and Wine 10 differ there.
+constexpr DWORD ColourBits = 0x00FFFFFF;
+
+bool SameColours(const DWORD* shown, const DWORD* drawn)
+{
+    for (int i = 0; i < IconSize * IconSize; ++i) {
+        if ((shown[i] & ColourBits) != (drawn[i] & ColourBits))
+            return false;
+    }
+    return true;
+}
+
 // Which of the system's message icons a 32x32 area of the screen shows: each is drawn
-// on the area's own top-left background colour and compared pixel by pixel.
+// on the area's own top-left background colour and compared pixel by pixel, by colour.
 const char* IconAt(const RECT& screenRect)
 {
     struct Candidate {
@@ -108,7 +120,7 @@ const char* IconAt(const RECT& screenRect)
         DeleteObject(brush);
         DrawIconEx(drawn, 0, 0, LoadIconW(nullptr, candidate.id), IconSize, IconSize, 0, nullptr, DI_NORMAL);
         GdiFlush();
-        if (std::memcmp(shownBits, drawnBits, IconSize * IconSize * 4) == 0) {
+        if (SameColours(static_cast<const DWORD*>(shownBits), static_cast<const DWORD*>(drawnBits))) {
             found = candidate.name;
             break;
         }
