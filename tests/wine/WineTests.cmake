@@ -5,6 +5,7 @@
 # Built on Windows itself, they run directly with an installed GoogleTest.
 # Included from tests/CMakeLists.txt after the executables are defined.
 
+target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/X87StackTest.cpp)
 target_sources(window_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32LayoutTest.cpp)
