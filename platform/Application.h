@@ -11,42 +11,50 @@
 // Where the rules live: what is the same on every platform is in platform/
 // (the focus ring and activation in Form.cpp, the keyboard in FormKeyboard.h, the
 // nesting bound in EventNesting.h, the decimal separator, the title, the error
-// box's text); platform/qt/ and platform/win32/ only talk to their system.
+// box's text, the start-up failure), the way from a fault to a message in
+// platform/fault/, the millisecond tick in platform/tick/; platform/linux/,
+// platform/qt/ and platform/win32/ only talk to their system, each in a file of
+// the shared header's name where it implements one.
+//
+// One link between a form and the program: the Application is the form's
+// FormOwner (FormOwner.h), set when it adopts the form. Through it alone a form
+// learns whether it is the main one, ends the program when that one closes, and
+// shows an error; on Windows the Application also makes its own window the form
+// window's owner then, which the system keeps. The Application knows its forms;
+// no form knows the Application.
 //
 // How a fault becomes a message box, on either platform:
 //   1. Every handler runs through TForm::RunHandler, which calls RunHandlerCode
-//      (HandlerGuard.h) with the program's floating-point settings in force
-//      (FloatingPoint.h).
+//      (fault/HandlerCode.h) with the program's floating-point settings in force
+//      (fault/FloatingPoint.h).
 //   2. A processor fault inside it reaches the platform's fault hook (a signal
-//      handler on Linux, a vectored exception handler on Windows). ClassifyFault
-//      (ProcessorFault.h) decides: translate it into a ProcessorFault with its
-//      message, do a forbidden counter read for the platform's own code, or leave
-//      it fatal. Only the program's own code is translated, as only it is built
-//      to be unwound from any instruction: a floating-point trap inside a library
-//      a handler called (its traps are unmasked there too) stays fatal, as do a
-//      memory fault, a jump to unreadable code and any fault outside the handlers.
-//      The translated fault is thrown as if from the faulting instruction itself:
-//      on Windows through a trampoline whose return address lies inside it.
+//      handler on Linux, a vectored exception handler on Windows: ProcessorFault.cpp
+//      in each). ClassifyFault (fault/ProcessorFault.h) decides: translate it into
+//      a ProcessorFault with its message, do a forbidden counter read for the
+//      platform's own code, or leave it fatal. Only the program's own code is
+//      translated, as only it is built to be unwound from any instruction: a
+//      floating-point trap inside a library a handler called (its traps are
+//      unmasked there too) stays fatal, as do a memory fault, a jump to unreadable
+//      code and any fault outside the handlers. The translated fault is thrown as
+//      if from the faulting instruction itself: on Windows through a trampoline
+//      whose return address lies inside it.
 //   3. RunHandlerCode catches the ProcessorFault, or any other exception (one of a
 //      type not derived from std::exception is named by its type), puts the
 //      floating-point unit back in order and hands the message back.
-//   4. TForm::RunHandler passes the message to ReportHandlerError (ErrorReport.h),
-//      and Application::ShowException shows it in a modal box, with the full stop
-//      ErrorBoxText (ErrorBoxText.h) adds and the application title as caption;
-//      the program goes on.
+//   4. TForm::RunHandler passes the message to its owner's ShowException, which
+//      shows it in a modal box, with the full stop ErrorBoxText (ErrorBoxText.h)
+//      adds and the application title as caption; the program goes on.
 #pragma once
 
 #include "Form.h"
+#include "FormOwner.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// How the launcher asked for the first showing.
-enum class ShowRequest { Normal, Maximized, MinimizedWithoutActivation };
-
-class Application {
+class Application final : public FormOwner {
 public:
     Application();
     ~Application();
@@ -67,33 +75,46 @@ public:
         AdoptForm(std::move(form));
     }
     TForm* MainForm() const { return mainForm_; }
+    bool IsMainForm(const TForm& form) const override { return &form == mainForm_; }
+
+    // Links the form to this application without owning it: its errors are shown in
+    // the application's box, and on Windows its window belongs to the application's.
+    // CreateForm does this for the forms it makes; a test for a form of its own.
+    void Attach(TForm& form);
 
     // Shows the main form as the launcher asked, runs the event loop until the
     // program ends, destroys the forms; the exit code is always 0.
     int Run();
 
-    // The first showing of a main form: placed by its outer frame and, unless it
-    // starts minimised, activated before this returns, so that its activation
-    // handler has finished before the event loop handles a single event.
-    void ShowMainForm(TForm& form, ShowRequest request);
+    // The first showing of a main form: placed by its outer frame and, unless the
+    // launcher asked for it minimised (Windows), activated before this returns, so
+    // that its activation handler has finished before the event loop handles a
+    // single event.
+    void ShowMainForm(TForm& form);
 
     // Dispatches every pending event, then returns without waiting. A quit found
     // there only marks the program as ending.
     static void ProcessMessages();
 
     // Ends the event loop at its next check; a main form's closing calls it.
-    void Terminate();
+    void Terminate() override;
     bool Terminated() const { return terminated_; }
 
+    // A request to end the program from outside its forms (a termination signal,
+    // the taskbar entry's close): the main form is closed as the user would close it,
+    // which ends the program; without one the program ends at once.
+    void CloseMainForm();
+
     // The error box, owned by the application, over whatever window was active.
-    void ShowException(std::string_view message);
+    void ShowException(std::string_view message) override;
 
     struct Native;
     Native& NativePart() const { return *native_; }
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
-    ShowRequest LaunchShowRequest() const;
+    // The platform's part of Attach.
+    void AttachWindow(TForm& form);
 
     std::unique_ptr<Native> native_;
     std::vector<std::unique_ptr<TForm>> forms_;

@@ -3,8 +3,7 @@
 // and how a handler is run. The native window is the platform's.
 #include "Form.h"
 
-#include "ErrorReport.h"
-#include "HandlerGuard.h"
+#include "HandlerCode.h"
 
 #include <algorithm>
 
@@ -77,23 +76,19 @@ void TForm::FocusChanged()
     UpdateDefaultButton();
 }
 
-void TForm::MakeMainForm(std::function<void()> endProgram)
-{
-    endProgram_ = std::move(endProgram);
-}
-
 bool TForm::CloseRequested()
 {
-    if (!endProgram_)
+    if (!IsMainForm())
         return false;
-    endProgram_();
+    owner_->Terminate();
     return true;
 }
 
 void TForm::RunHandler(const std::function<void()>& handler)
 {
-    if (const auto error = RunHandlerCode(handler))
-        ReportHandlerError(*error);
+    const auto error = RunHandlerCode(handler);
+    if (error && owner_)
+        owner_->ShowException(*error);
 }
 
 void ForgetActivation(const TForm* form)

@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "FormDescription.h"
+#include "FormOwner.h"
 #include "NativeHandle.h"
 
 #include <functional>
@@ -29,9 +30,11 @@ public:
     // As the user closing the window: a main form's closing ends the program.
     void Close();
 
-    // Makes this the main form: from now on its closing calls `endProgram`. The
-    // Application does this for the form it adopts first.
-    void MakeMainForm(std::function<void()> endProgram);
+    // The form's one link to the program: set by the Application when it adopts the
+    // form. A form that belongs to none (no application exists) ends nothing and has
+    // no box to show an error in.
+    void BelongTo(FormOwner& owner) { owner_ = &owner; }
+    bool IsMainForm() const { return owner_ && owner_->IsMainForm(*this); }
 
     // The platform's answer to any request to close the window (the user, Close,
     // the system); nothing objects to closing. True when the program ends with it,
@@ -102,7 +105,7 @@ private:
     std::vector<std::unique_ptr<TControl>> controls_; // in the order of the description
     std::vector<TControl*> focusRing_; // every control that can take the focus, in tab order
     std::function<void()> onActivate_;
-    std::function<void()> endProgram_; // only a main form's
+    FormOwner* owner_ = nullptr;
 };
 
 // For the platform's side of a form's destruction: the form is no longer the one

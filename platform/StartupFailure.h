@@ -11,3 +11,7 @@ inline constexpr int StartupFailedExitCode = 1;
 // `what` names the step ("The fault handler could not be installed"); the system's
 // error code (errno, GetLastError) is added as the system describes it.
 [[noreturn]] void FailStartup(std::string_view what, int systemError);
+
+// `problem` says in full why the program cannot start (no display it can reach),
+// with nothing of the system's to add.
+[[noreturn]] void FailStartup(std::string_view problem);

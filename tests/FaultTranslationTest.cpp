@@ -1,5 +1,5 @@
 #include "FloatingPoint.h"
-#include "HandlerGuard.h"
+#include "HandlerCode.h"
 #include "ProcessorFault.h"
 #include "TimedComputation.h"
 
@@ -53,25 +53,6 @@ TEST_F(FaultTranslation, FaultsInHandlersBecomeErrorsAndTheProgramGoesOn)
             EXPECT_EQ(CurrentFpuState().mxcsr & ~Mxcsr::Flags, outside.mxcsr & ~Mxcsr::Flags) << c.name;
         }
     }
-}
-
-// This guards the Windows build. On Linux it cannot fail: the kernel hands every
-// signal handler a fresh floating-point state and keeps the interrupted one, with
-// the faulting operands on its stack, for a normal return, which a fault left by
-// an exception never makes.
-TEST_F(FaultTranslation, X87FaultsLeaveNothingBehindOnItsRegisterStack)
-{
-    // More faults than the x87 has registers: each leaves the faulting operation's
-    // operands behind unless they are cleared.
-    for (int fault = 0; fault < 12; ++fault)
-        RunHandlerCode([] { volatile long double r = 1.0L / zeroExtended; (void)r; });
-    long double sum = 0;
-    const auto error = RunHandlerCode([&] {
-        volatile long double one = 1.0L;
-        sum = one + one;
-    });
-    EXPECT_FALSE(error.has_value()) << *error;
-    EXPECT_EQ(sum, 2.0L);
 }
 
 TEST_F(FaultTranslation, AFlagRaisedUnderThePlatformsMasksDoesNotFireInTheHandler)

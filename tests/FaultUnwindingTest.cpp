@@ -3,7 +3,7 @@
 // not. The fault here is the first instruction after a constructor returns, where
 // the function's cleanups change: the instruction before it (the call) belongs to
 // the region in which the new object does not exist yet.
-#include "HandlerGuard.h"
+#include "HandlerCode.h"
 #include "ProcessorFault.h"
 
 #include <gtest/gtest.h>

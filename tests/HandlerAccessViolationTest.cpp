@@ -2,7 +2,7 @@
 // process as the system ends a crash, with the address the handler touched, on
 // every system. The process cannot outlive it, so a child is watched from outside.
 #include "ChildEnding.h"
-#include "HandlerGuard.h"
+#include "HandlerCode.h"
 #include "ProcessorFault.h"
 
 #include <gtest/gtest.h>

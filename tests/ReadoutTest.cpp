@@ -1,17 +1,17 @@
-#include "Application.h"
 #include "ClockRate.h"
 #include "DecimalSeparator.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// The shapes of the read-outs' texts. (Plain string work rather than <regex>,
-// whose code some compilers warn about in sanitized builds.)
+// The shapes of the lower read-out's texts. (Plain string work rather than
+// <regex>, whose code some compilers warn about in sanitized builds.)
 bool AllOf(std::string_view text, std::string_view characters)
 {
     return text.find_first_not_of(characters) == std::string_view::npos;
@@ -22,11 +22,6 @@ constexpr std::string_view Digits = "0123456789";
 bool IsHex16(std::string_view text)
 {
     return text.size() == 16 && AllOf(text, "0123456789abcdef");
-}
-
-bool IsRate(std::string_view text)
-{
-    return text.ends_with(" MHz") && text.size() > 4 && AllOf(text.substr(0, text.size() - 4), Digits);
 }
 
 // "####" or "####.####" (no leading zero, up to four decimals), then " microsecs".
@@ -41,25 +36,6 @@ bool IsProcessTime(std::string_view text, std::string_view separator)
         return !number.empty() && AllOf(number, Digits);
     const std::string_view fraction = number.substr(at + separator.size());
     return AllOf(number.substr(0, at), Digits) && !fraction.empty() && fraction.size() <= 4 && AllOf(fraction, Digits);
-}
-
-TEST(Activation, FirstShowingFocusesCpuTicksAndMeasuresBeforeReturning)
-{
-    TForm1 form;
-    Form1 = &form;
-    EXPECT_EQ(form.StaticText1->Text(), "");
-    EXPECT_EQ(form.StaticText2->Text(), "");
-
-    Application::Instance()->ShowMainForm(form, ShowRequest::Normal);
-
-    // No event loop has run: the rate was measured nested in the showing.
-    EXPECT_TRUE(IsRate(form.StaticText2->Text())) << form.StaticText2->Text();
-    EXPECT_GT(ClockRateMHz, 0.0);
-    EXPECT_EQ(form.StaticText1->Text(), "");
-    EXPECT_EQ(form.FocusedControl(), form.Button1);
-    EXPECT_TRUE(form.Button1->IsDefault());
-    Form1 = nullptr;
-    ClockRateMHz = 0.0;
 }
 
 using Readouts = ShownForm;
@@ -90,8 +66,9 @@ TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)
 
     form->Button3->Click();
 
-    EXPECT_GT(ClockRateMHz, 1.0);
-    EXPECT_EQ(form->StaticText2->Text(), RateText(ClockRateMHz, DecimalSeparator()));
+    // The measured rate in whole megahertz, rounded to the nearest.
+    ASSERT_GT(ClockRateMHz, 1.0);
+    EXPECT_EQ(form->StaticText2->Text(), std::to_string(std::llround(ClockRateMHz)) + " MHz");
     EXPECT_EQ(form->StaticText1->Text(), "kept");
 }
 

@@ -7,7 +7,8 @@ void ShownForm::SetUp()
 {
     form = std::make_unique<TForm1>();
     Form1 = form.get();
-    Application::Instance()->ShowMainForm(*form, ShowRequest::Normal);
+    Application::Instance()->Attach(*form);
+    Application::Instance()->ShowMainForm(*form);
 }
 
 void ShownForm::TearDown()
@@ -23,4 +24,14 @@ const TControl* ControlNamed(const TForm& form, std::string_view name)
         if (control->Name() == name)
             return control;
     return nullptr;
+}
+
+bool IsRateText(std::string_view text)
+{
+    constexpr std::string_view Unit = " MHz";
+    if (!text.ends_with(Unit) || text.size() == Unit.size())
+        return false;
+    // Plain string work rather than <regex>, whose code some compilers warn about in
+    // sanitized builds.
+    return text.substr(0, text.size() - Unit.size()).find_first_not_of("0123456789") == std::string_view::npos;
 }

@@ -1,5 +1,5 @@
 // Shared by the window tests on every platform: the main window shown the way the
-// program shows it, with its first measurement done.
+// program shows it, with its first measurement done, and what its read-outs look like.
 #pragma once
 
 #include "TForm1.h"
@@ -19,3 +19,6 @@ protected:
 
 // The control of that name in the form's description, or nullptr.
 const TControl* ControlNamed(const TForm& form, std::string_view name);
+
+// A clock rate as the upper read-out shows it: whole megahertz, "2600 MHz".
+bool IsRateText(std::string_view text);

@@ -3,10 +3,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+namespace {
+
+// One line on the terminal, named as the program, and the end.
+[[noreturn]] void SayAndEnd(const std::string& line)
+{
+    std::fprintf(stderr, "quarzik: %s\n", line.c_str());
+    std::exit(StartupFailedExitCode);
+}
+
+} // namespace
 
 void FailStartup(std::string_view what, int systemError)
 {
-    std::fprintf(stderr, "quarzik: cannot start: %.*s: %s\n", int(what.size()), what.data(),
-                 std::strerror(systemError));
-    std::exit(StartupFailedExitCode);
+    SayAndEnd("cannot start: " + std::string(what) + ": " + std::strerror(systemError));
+}
+
+void FailStartup(std::string_view problem)
+{
+    SayAndEnd(std::string(problem));
 }

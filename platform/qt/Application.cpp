@@ -37,12 +37,7 @@ Application::Application()
     title_ = ApplicationTitle(ExecutableFileName());
     ReadDecimalSeparator();
     RememberPlatformFpuState();
-    WatchTerminationSignals([this] {
-        if (mainForm_)
-            mainForm_->Close();
-        else
-            Terminate();
-    });
+    WatchTerminationSignals([this] { CloseMainForm(); });
 }
 
 Application::~Application()
@@ -57,16 +52,13 @@ Application* Application::Instance()
     return theApplication;
 }
 
-// X11 passes no show request to a program it starts.
-ShowRequest Application::LaunchShowRequest() const
-{
-    return ShowRequest::Normal;
-}
+// Each form's window is one of its own to the window manager.
+void Application::AttachWindow(TForm&) {}
 
 int Application::Run()
 {
     if (mainForm_) {
-        ShowMainForm(*mainForm_, LaunchShowRequest());
+        ShowMainForm(*mainForm_);
         if (!terminated_)
             native_->toolkit.exec();
     }
@@ -75,27 +67,14 @@ int Application::Run()
     return 0;
 }
 
-void Application::ShowMainForm(TForm& form, ShowRequest request)
+// X11 passes a program it starts no request to show its window otherwise.
+void Application::ShowMainForm(TForm& form)
 {
     QWidget* window = form.Handle();
     PlaceByOuterFrame(form);
-    switch (request) {
-    case ShowRequest::Maximized:
-        window->showMaximized();
-        break;
-    case ShowRequest::MinimizedWithoutActivation:
-        // It stays an icon until the user restores it; that first real activation
-        // is the one that runs the activation handler.
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
-        window->showMinimized();
-        return;
-    case ShowRequest::Normal:
-        window->show();
-        break;
-    }
+    window->show();
     WaitUntilExposed(window);
-    if (request == ShowRequest::Normal)
-        CorrectOuterFrame(form);
+    CorrectOuterFrame(form);
     window->activateWindow();
     form.Activated();
 }

@@ -9,9 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 bool IsPrivateDirectory(const char* path)
@@ -57,10 +54,8 @@ void PrepareToolkitEnvironment()
         qputenv("QT_QPA_PLATFORM", "wayland");
     // The toolkit aborts with a core dump where it finds no display; say why instead.
     const QString problem = DisplayProblem(CurrentDisplayEnvironment(), PlatformPluginDirectories());
-    if (!problem.isEmpty()) {
-        std::fprintf(stderr, "quarzik: %s\n", problem.toLocal8Bit().constData());
-        std::exit(StartupFailedExitCode);
-    }
+    if (!problem.isEmpty())
+        FailStartup(problem.toLocal8Bit().toStdString());
     // Without a session bus, D-Bus would start one of its own through the X server,
     // and leave it running after the program ends.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))

@@ -1,6 +1,6 @@
-// The application object on Windows: its start (title, fault translation, its
-// window, which ApplicationWindow.cpp runs), the start-up show request, the event
-// loop with the forms' keyboard, and the error box.
+// The application object on Windows: its start (fault translation, title, its own
+// window, whose procedure is ApplicationWindow.cpp's), the main form's first
+// showing, the event loop with the forms' keyboard, and the error box.
 #include "ApplicationWindow.h"
 
 #include "ApplicationTitle.h"
@@ -8,30 +8,17 @@
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
 #include "EventNesting.h"
+#include "ExecutableName.h"
 #include "FloatingPoint.h"
 #include "FormActivation.h"
 #include "FormKeys.h"
 #include "ProcessorFault.h"
+#include "ShowRequest.h"
 #include "Text.h"
 
 namespace {
 
 Application* theApplication = nullptr;
-
-std::wstring ExecutableName()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    const std::size_t folder = path.find_last_of(L"\\/");
-    return folder == std::wstring::npos ? path : path.substr(folder + 1);
-}
 
 bool NextMessage(MSG& message, bool withInput)
 {
@@ -54,23 +41,15 @@ void DispatchWithFormKeys(MSG& message)
 
 } // namespace
 
-std::string LowerCase(std::string_view text)
-{
-    std::wstring wide = Widen(text);
-    CharLowerBuffW(wide.data(), DWORD(wide.size()));
-    return Narrow(wide);
-}
-
 Application::Application()
-    : native_(std::make_unique<Native>(*this))
+    : native_(std::make_unique<Native>())
 {
     theApplication = this;
-    SetFormHost(native_.get());
     InstallFaultTranslation();
     // The form scales itself to the screen's density, so the system must tell it the
     // real one rather than stretch a 96-dpi picture of the window.
     SetProcessDPIAware();
-    title_ = ApplicationTitle(Narrow(ExecutableName()));
+    title_ = ApplicationTitle(ExecutableFileName());
     native_->window = CreateApplicationWindow(title_);
     ReadDecimalSeparator();
     RememberPlatformFpuState();
@@ -80,7 +59,6 @@ Application::~Application()
 {
     forms_.clear();
     DestroyWindow(native_->window);
-    SetFormHost(nullptr);
     theApplication = nullptr;
 }
 
@@ -89,29 +67,18 @@ Application* Application::Instance()
     return theApplication;
 }
 
-ShowRequest Application::LaunchShowRequest() const
+// Owned by the application's window: no taskbar entry of its own, and hidden with
+// it when the application is minimised. Done before the window is first shown,
+// when the system decides about the taskbar.
+void Application::AttachWindow(TForm& form)
 {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    GetStartupInfoW(&startup);
-    if (!(startup.dwFlags & STARTF_USESHOWWINDOW))
-        return ShowRequest::Normal;
-    switch (startup.wShowWindow) {
-    case SW_SHOWMAXIMIZED:
-        return ShowRequest::Maximized;
-    case SW_SHOWMINNOACTIVE:
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-        return ShowRequest::MinimizedWithoutActivation;
-    default:
-        return ShowRequest::Normal;
-    }
+    SetWindowLongPtrW(form.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(native_->window));
 }
 
 int Application::Run()
 {
     if (mainForm_) {
-        ShowMainForm(*mainForm_, LaunchShowRequest());
+        ShowMainForm(*mainForm_);
         MSG message;
         while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0)
             DispatchWithFormKeys(message);
@@ -121,10 +88,11 @@ int Application::Run()
     return 0;
 }
 
-void Application::ShowMainForm(TForm& form, ShowRequest request)
+void Application::ShowMainForm(TForm& form)
 {
     HWND application = native_->window;
     HWND window = form.Handle();
+    const ShowRequest request = LaunchShowRequest();
     if (request == ShowRequest::MinimizedWithoutActivation) {
         // Only the taskbar entry, until the user restores it.
         native_->mainFormHidden = true;

@@ -72,10 +72,7 @@ LRESULT OnForwardActivation(HWND window, const TForm* mainForm)
 // The taskbar entry's close closes the main form.
 LRESULT OnClose(Application& application)
 {
-    if (TForm* mainForm = application.MainForm())
-        mainForm->Close();
-    else
-        application.Terminate();
+    application.CloseMainForm();
     return 0;
 }
 
@@ -113,17 +110,6 @@ LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 } // namespace
-
-bool Application::Native::IsMainForm(const TForm& form) const
-{
-    return application.MainForm() == &form;
-}
-
-void Application::Native::MinimizeApplication()
-{
-    ShowWindow(window, SW_MINIMIZE);
-}
-
 
 HWND CreateApplicationWindow(const std::string& title)
 {

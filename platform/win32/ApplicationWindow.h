@@ -1,24 +1,17 @@
 // The application's own window on Windows: hidden behind a zero size, it owns the
 // forms and is the one the taskbar shows, with the application's title. It
-// minimises in the main form's place and shows the form again when restored. It is
-// the forms' FormHost; the event loop and the error box are Application.cpp's.
+// minimises in the main form's place and shows the form again when restored; the
+// forms' windows are owned by it. The event loop and the error box are
+// Application.cpp's.
 #pragma once
 
 #include "Application.h"
-#include "FormHost.h"
 
 #include <windows.h>
 
 #include <string>
 
-struct Application::Native final : FormHost {
-    explicit Native(Application& application) : application(application) {}
-
-    HWND OwnerWindow() const override { return window; }
-    bool IsMainForm(const TForm& form) const override;
-    void MinimizeApplication() override;
-
-    Application& application;
+struct Application::Native {
     HWND window = nullptr;
     // The main form is hidden while the application is minimised, or has not been
     // shown yet after a minimised start.

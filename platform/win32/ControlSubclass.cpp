@@ -1,5 +1,6 @@
 #include "ControlSubclass.h"
 
+#include "FormClass.h"
 #include "FormNative.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "Controls.h"
 
 #include "FloatingPoint.h"
+#include "FormClass.h"
 #include "FormNative.h"
 #include "Text.h"
 

@@ -32,22 +32,3 @@ void ShowWithActivationDeferred(TForm& form, int showCommand)
     SetForegroundWindow(native.window);
     native.activationDeferred = false;
 }
-
-void TForm::Native::ControlFocused(TForm& form, HWND control)
-{
-    form.native_->lastFocus = control;
-    form.FocusChanged();
-}
-
-void TForm::UpdateDefaultButton()
-{
-    const TControl* focused = FocusedControl();
-    for (TControl* control : focusRing_) {
-        auto* button = dynamic_cast<TButton*>(control);
-        if (!button)
-            continue;
-        const bool wanted = control == focused;
-        if (button->IsDefault() != wanted)
-            SendMessageW(button->Handle(), BM_SETSTYLE, wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-    }
-}

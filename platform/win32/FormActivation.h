@@ -1,7 +1,7 @@
 // A form's activation and focus on Windows: the focused control remembered while
-// the window is inactive and given back on activation, the activation handler run
-// from the event loop, and the default button following the focus. Which control
-// is next and when the handler runs is TForm's rule.
+// the window is inactive and given back on activation, and the activation handler
+// run from the event loop. Which control is next and when the handler runs is
+// TForm's rule; the default button's drawing is TForm's (Form.cpp).
 #pragma once
 
 #include "Form.h"

@@ -1,5 +1,6 @@
 #include "FormKeys.h"
 
+#include "FormClass.h"
 #include "FormKeyboard.h"
 #include "FormNative.h"
 

@@ -1,11 +1,11 @@
 // TForm's native side on Windows: the window, its fonts, the scroll position, the
-// buttons' handlers and the control that had the focus last. Creating and destroying
-// the window is FormNative.cpp's; its window procedure is FormProc's, the controls
-// FormControls.cpp's; showing the window is the Application's.
+// buttons' handlers and the control that had the focus last. TForm's members on
+// Windows are Form.cpp's; the window procedure is FormProc's, the activation
+// FormActivation's; showing the window is the Application's.
 #pragma once
 
 #include "Form.h"
-#include "FormClass.h"
+#include "Scaling.h"
 
 #include <windows.h>
 

@@ -1,7 +1,6 @@
 #include "FormProc.h"
 
 #include "FormActivation.h"
-#include "FormHost.h"
 #include "FormNative.h"
 #include "LabelPainting.h"
 #include "Messages.h"
@@ -17,12 +16,6 @@ void AttachForm(HWND window, LPARAM creation)
 {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(creation);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-}
-
-bool IsMainForm(const TForm& form)
-{
-    const FormHost* host = CurrentFormHost();
-    return host && host->IsMainForm(form);
 }
 
 LRESULT OnPaint(const TForm::Native& native)
@@ -88,11 +81,13 @@ LRESULT OnVScroll(TForm::Native& native, WPARAM wParam)
     return 0;
 }
 
-// The main form minimises to the application's taskbar entry.
+// The main form minimises to the application's taskbar entry: its owner, the
+// application's window, is minimised and hides the form (ApplicationWindow.cpp).
 LRESULT OnSysCommand(const TForm& form, HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if ((wParam & SystemCommandMask) == SC_MINIMIZE && IsMainForm(form)) {
-        CurrentFormHost()->MinimizeApplication();
+    HWND application = GetWindow(window, GW_OWNER);
+    if ((wParam & SystemCommandMask) == SC_MINIMIZE && form.IsMainForm() && application) {
+        ShowWindow(application, SW_MINIMIZE);
         return 0;
     }
     return DefWindowProcW(window, WM_SYSCOMMAND, wParam, lParam);

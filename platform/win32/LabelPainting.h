@@ -1,6 +1,6 @@
 // Painting a form's headings, which have no window of their own: each drawn by the
 // form's window in its font and colours, moved with the scrolled content. Measuring
-// them is FormControls.cpp's.
+// them is Form.cpp's.
 #pragma once
 
 #include "FormNative.h"

@@ -1,6 +1,6 @@
 // Scroll bars for a form whose client is smaller than its content: shown exactly
 // where needed, and moving the controls, which stay anchored to the content's
-// top-left corner. Building the form is FormControls.cpp's, the messages FormProc's.
+// top-left corner. Building the form is Form.cpp's, the messages FormProc's.
 #pragma once
 
 #include "FormNative.h"

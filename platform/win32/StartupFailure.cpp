@@ -21,13 +21,22 @@ std::wstring SystemMessage(DWORD error)
     return message;
 }
 
-} // namespace
-
 // Before any window of the program exists, so the box has no owner and the program
 // no title yet: the caption is the program's design name.
-void FailStartup(std::string_view what, int systemError)
+[[noreturn]] void ShowAndEnd(const std::wstring& text)
 {
-    const std::wstring text = Widen(what) + L".\n\n" + SystemMessage(DWORD(systemError));
     MessageBoxW(nullptr, text.c_str(), L"Quarzik", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     ExitProcess(StartupFailedExitCode);
+}
+
+} // namespace
+
+void FailStartup(std::string_view what, int systemError)
+{
+    ShowAndEnd(Widen(what) + L".\n\n" + SystemMessage(DWORD(systemError)));
+}
+
+void FailStartup(std::string_view problem)
+{
+    ShowAndEnd(Widen(problem));
 }

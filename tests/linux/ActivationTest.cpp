@@ -4,18 +4,13 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
-
-const QRegularExpression RateShown("^\\d+ MHz$");
-
-bool ShowsRate(const TStaticText* readout)
-{
-    return RateShown.match(QString::fromStdString(readout->Text())).hasMatch();
-}
 
 void Reactivate(TForm1& form)
 {
@@ -23,33 +18,6 @@ void Reactivate(TForm1& form)
     QApplication::sendEvent(WindowOf(form), &deactivate);
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(WindowOf(form), &activate);
-}
-
-TEST(Activation, ShowRequestsDecideTheFirstShowing)
-{
-    {
-        TForm1 form;
-        Form1 = &form;
-        Application::Instance()->ShowMainForm(form, ShowRequest::Maximized);
-        EXPECT_TRUE(WindowOf(form)->isMaximized());
-        EXPECT_TRUE(ShowsRate(form.StaticText2));
-    }
-    {
-        TForm1 form;
-        Form1 = &form;
-        Application::Instance()->ShowMainForm(form, ShowRequest::MinimizedWithoutActivation);
-        EXPECT_TRUE(WindowOf(form)->isMinimized());
-        EXPECT_EQ(form.StaticText2->Text(), "") << "measured before the user restored the window";
-
-        // The user restores it: its first activation measures.
-        WindowOf(form)->showNormal();
-        QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(WindowOf(form), &activate);
-        EXPECT_TRUE(ShowsRate(form.StaticText2));
-        EXPECT_EQ(form.FocusedControl(), form.Button1);
-    }
-    Form1 = nullptr;
-    ClockRateMHz = 0.0;
 }
 
 using ActivatedForm = ShownForm;
@@ -76,20 +44,27 @@ TEST_F(ActivatedForm, LaterActivationsDoNotMeasureAgain)
     EXPECT_EQ(form->StaticText2->Text(), shown);
 }
 
+// In a process of its own: the program's end is for good, and the later tests in
+// this one need a running application.
 TEST(Lifetime, ClosingTheMainFormTerminatesTheApplicationAnotherOnlyHides)
 {
-    Application& application = *Application::Instance();
-    TForm1* main = nullptr;
-    TForm1* other = nullptr;
-    EXPECT_FALSE(application.Terminated());
-    application.CreateForm(main);
-    application.CreateForm(other);
-    WindowOf(*other)->show();
-    other->Close();
-    EXPECT_FALSE(application.Terminated());
-    EXPECT_FALSE(WindowOf(*other)->isVisible());
-    main->Close();
-    EXPECT_TRUE(application.Terminated());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Application& application = *Application::Instance();
+            TForm1* main = nullptr;
+            TForm1* other = nullptr;
+            application.CreateForm(main);
+            application.CreateForm(other);
+            WindowOf(*other)->show();
+            other->Close();
+            std::fprintf(stderr, "other closed: %s, %s\n", application.Terminated() ? "ended" : "goes on",
+                         WindowOf(*other)->isVisible() ? "shown" : "hidden");
+            main->Close();
+            std::fprintf(stderr, "main closed: %s\n", application.Terminated() ? "ended" : "goes on");
+            std::_Exit(0); // no teardown of a toolkit that is still running
+        },
+        ::testing::ExitedWithCode(0), "other closed: goes on, hidden\nmain closed: ended\n");
 }
 
 } // namespace

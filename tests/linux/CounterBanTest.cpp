@@ -1,6 +1,6 @@
 #include "CounterBan.h"
 #include "CycleCounter.h"
-#include "HandlerGuard.h"
+#include "HandlerCode.h"
 #include "ProcessorFault.h"
 #include "TickCount.h"
 

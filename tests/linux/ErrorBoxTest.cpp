@@ -50,6 +50,7 @@ const FormDescription<FaultingForm> FaultingForm::Description{
 TEST(ErrorBoxFromAFault, TheHandlerEndsTheBoxSaysWhyAndTheProgramGoesOn)
 {
     FaultingForm form;
+    Application::Instance()->Attach(form);
     WindowOf(form)->show();
     struct Case {
         TButton* button;

@@ -1,5 +1,5 @@
 #include "FloatingPoint.h"
-#include "HandlerGuard.h"
+#include "HandlerCode.h"
 #include "ProcessorFault.h"
 
 #include <gtest/gtest.h>

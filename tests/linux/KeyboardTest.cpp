@@ -28,7 +28,9 @@ void Press(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMo
     QTest::keyClick(Focused(form), key, modifiers);
 }
 
-TEST_F(Keyboard, TabCyclesTheButtonsAndArrowsCycleEveryNativeControl)
+// Where the focus goes is the shared rule (FormKeyboardTest.cpp); here each of the
+// toolkit's keys must reach it as the form key it is.
+TEST_F(Keyboard, EachToolkitKeyReachesTheFormsRule)
 {
     struct Case {
         const char* from;
@@ -38,18 +40,10 @@ TEST_F(Keyboard, TabCyclesTheButtonsAndArrowsCycleEveryNativeControl)
     };
     const Case cases[] = {
         {"Button1", Qt::Key_Tab, Qt::NoModifier, "Button2"},
-        {"Button2", Qt::Key_Tab, Qt::NoModifier, "Button3"},
-        {"Button3", Qt::Key_Tab, Qt::NoModifier, "Button1"},
         {"Button1", Qt::Key_Backtab, Qt::ShiftModifier, "Button3"},
-        {"StaticText1", Qt::Key_Tab, Qt::NoModifier, "Button2"},
-        {"StaticText2", Qt::Key_Backtab, Qt::ShiftModifier, "Button2"},
         {"Button1", Qt::Key_Right, Qt::NoModifier, "StaticText1"},
         {"StaticText1", Qt::Key_Down, Qt::NoModifier, "Button2"},
-        {"Button2", Qt::Key_Right, Qt::NoModifier, "StaticText2"},
-        {"StaticText2", Qt::Key_Right, Qt::NoModifier, "Button3"},
-        {"Button3", Qt::Key_Down, Qt::NoModifier, "Button1"},
         {"Button1", Qt::Key_Left, Qt::NoModifier, "Button3"},
-        {"Button3", Qt::Key_Up, Qt::NoModifier, "StaticText2"},
         {"StaticText1", Qt::Key_Up, Qt::NoModifier, "Button1"},
     };
     for (const Case& c : cases) {

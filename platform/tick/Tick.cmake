@@ -7,6 +7,6 @@ else()
 endif()
 add_library(tick STATIC
     ${CMAKE_CURRENT_LIST_DIR}/TickCount.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/${quarzikTickSystem}/TickCount.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../${quarzikTickSystem}/TickCount.cpp
 )
 target_include_directories(tick PUBLIC ${CMAKE_CURRENT_LIST_DIR})

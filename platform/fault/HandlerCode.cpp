@@ -1,4 +1,4 @@
-#include "HandlerGuard.h"
+#include "HandlerCode.h"
 
 #include "FloatingPoint.h"
 #include "ProcessorFault.h"

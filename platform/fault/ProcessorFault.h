@@ -2,7 +2,7 @@
 // the message the user sees: a forbidden counter read or another privileged
 // instruction, an undefined instruction, a floating-point trap. The decision is
 // ClassifyFault's, the same on every platform; the platform's fault hook
-// (platform/linux/FaultSignals.cpp, platform/win32/FaultHandler.cpp) only gathers the
+// (ProcessorFault.cpp in platform/linux and platform/win32) only gathers the
 // facts and carries the decision out.
 #pragma once
 
