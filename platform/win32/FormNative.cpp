@@ -79,5 +79,5 @@ int TForm::ScreenDensity()
     HDC screen = GetDC(nullptr);
     const int density = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    return density > 0 ? density : DesignDensity;
+    return ScreenDensityOrDesign(density);
 }
