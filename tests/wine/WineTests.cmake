@@ -7,6 +7,7 @@
 
 target_sources(window_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettingChangeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32LayoutTest.cpp)
 
 if(NOT CMAKE_CROSSCOMPILING)
