@@ -105,9 +105,11 @@ TEST(DisplayCheck, ChoosesAsTheToolkitWouldAndSaysWhatIsMissingInOneLine)
             continue;
         }
         EXPECT_TRUE(choice.platform.isEmpty()) << what << ": " << choice.platform.toStdString();
-        for (const char* part : c.said)
-            if (part)
-                EXPECT_TRUE(choice.problem.contains(QString::fromUtf8(part))) << what << ": " << choice.problem.toStdString();
+        for (const char* part : c.said) {
+            if (!part)
+                continue;
+            EXPECT_TRUE(choice.problem.contains(QString::fromUtf8(part))) << what << ": " << choice.problem.toStdString();
+        }
         EXPECT_FALSE(choice.problem.isEmpty() || choice.problem.contains('\n')) << what;
     }
 }
