@@ -56,8 +56,9 @@ foreach(executable IN ITEMS measure_tests platform_tests window_tests)
 endforeach()
 
 # The layout at other densities, each in a prefix that gives the screen that many
-# pixels per inch, as Windows' display settings do.
-foreach(density IN ITEMS 120 144)
+# pixels per inch, as Windows' display settings do; and at densities no screen has,
+# a mistake in the setting, where the design stays as it is at 96.
+foreach(density IN ITEMS 120 144 1 9999)
     add_test(NAME window_tests_layout_at_${density}_dpi
         COMMAND ${quarzikWine} --display-for window_tests --log-pixels ${density}
                 $<TARGET_FILE:window_tests> --gtest_filter=Win32Layout.ScaledByTheWindowFontsOwnLines)
