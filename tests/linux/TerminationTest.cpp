@@ -68,7 +68,9 @@ TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
             Application& application = *Application::Instance();
             FailingStartForm* form = nullptr;
             application.CreateForm(form);
-            std::exit(application.Run());
+            // Its code, without the clean-up of the test run's application object,
+            // which the leak check would then count against this child.
+            std::_Exit(application.Run());
         },
         ::testing::ExitedWithCode(0), "");
 }
