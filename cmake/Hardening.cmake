@@ -53,13 +53,15 @@ endif()
 option(QUARZIK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(QUARZIK_SANITIZE)
     # Undefined behaviour ends the program instead of being printed and passed
-    # over, so that any report fails the test that caused it.
+    # over, so that any report fails the test that caused it. A floating-point
+    # value converted to an integer it does not fit is undefined too, but GCC's
+    # "undefined" leaves that check out: it is named on its own.
     add_compile_options(
-        -fsanitize=address,undefined
-        -fno-sanitize-recover=undefined
+        -fsanitize=address,undefined,float-cast-overflow
+        -fno-sanitize-recover=undefined,float-cast-overflow
         -fno-omit-frame-pointer
     )
-    add_link_options(-fsanitize=address,undefined)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 
     # The sanitizers' settings for this project, built into every program and
     # module made from here on; why each is needed is told in the source.

@@ -1,5 +1,17 @@
 #include "Scaling.h"
 
+#include <cmath>
+
+bool PlausibleDensity(double density)
+{
+    return density >= LowestDensity && density <= HighestDensity;
+}
+
+int ScreenDensityOrDesign(double density)
+{
+    return PlausibleDensity(density) ? static_cast<int>(std::lround(density)) : DesignDensity;
+}
+
 int RoundDiv(long long numerator, long long denominator)
 {
     if (denominator < 0) {

@@ -5,6 +5,19 @@
 
 inline constexpr int DesignDensity = 96;
 
+// The densities a screen can have: from half the design's (a small low-resolution
+// panel) to five times it (the largest scaling Windows offers). A density outside,
+// which no screen has, is a mistake in a setting and taken as not given: the form
+// keeps its design there rather than shrink to nothing or grow past any screen.
+inline constexpr int LowestDensity = DesignDensity / 2;
+inline constexpr int HighestDensity = DesignDensity * 5;
+
+// Whether `density` lies in that range; not a number does not.
+bool PlausibleDensity(double density);
+
+// `density` rounded where it is plausible, the design's density where not.
+int ScreenDensityOrDesign(double density);
+
 struct Bounds {
     int left = 0;
     int top = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TEST(RoundDiv, HalvesAwayFromZero)
@@ -60,15 +62,51 @@ TEST(Scaling, TheDesignedFaceGoesByItsOwnLinesAStandInByTheDesign)
             << c.font.designedFace << ' ' << c.font.lineHeight << '/' << c.font.lineHeightAtDesignSize;
 }
 
-TEST(Scaling, NothingChangesWhereTheLineHeightHasNot)
+TEST(Scaling, NothingChangesWhereTheLineHeightOrTheDensityHasNot)
 {
-    // 100 dpi keeps the 11 px window font and its 13 px lines; a point size taken
-    // through 100 dpi would turn 16 px into 17.
-    const FormScaling scaling(100, 13, 13);
-    for (const int height : {11, 13, 16})
-        EXPECT_EQ(scaling.FontHeight(height), height);
+    struct Case {
+        int density, lineHeight;
+    };
+    const Case cases[] = {
+        // 100 dpi keeps the 11 px window font and its 13 px lines; a point size taken
+        // through 100 dpi would turn 16 px into 17.
+        {100, 13},
+        // At 96 dpi a face whose lines measure otherwise changes nothing either.
+        {96, 16},
+        {96, 12},
+    };
     const Bounds readout = {8, 120, 209, 25};
-    EXPECT_EQ(scaling.Place(readout), readout);
+    for (const Case& c : cases) {
+        const FormScaling scaling(c.density, c.lineHeight, 13);
+        for (const int height : {11, 13, 16})
+            EXPECT_EQ(scaling.FontHeight(height), height) << c.density << " dpi, lines of " << c.lineHeight;
+        EXPECT_EQ(scaling.Place(readout), readout) << c.density << " dpi, lines of " << c.lineHeight;
+    }
+}
+
+TEST(Scaling, ADensityNoScreenHasCountsAsNotGiven)
+{
+    struct Case {
+        double density;
+        int used;
+    };
+    const Case cases[] = {
+        {1, DesignDensity},
+        {9999, DesignDensity},
+        {1000000, DesignDensity},
+        {0.96, DesignDensity},       // a scale factor of 0.01
+        {96000000, DesignDensity},   // and of 1000000
+        {std::numeric_limits<double>::infinity(), DesignDensity},
+        {std::numeric_limits<double>::quiet_NaN(), DesignDensity},
+        {LowestDensity - 0.6, DesignDensity},
+        {LowestDensity, LowestDensity},
+        {120, 120},
+        {143.6, 144},
+        {HighestDensity, HighestDensity},
+        {HighestDensity + 0.4, DesignDensity},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenDensityOrDesign(c.density), c.used) << c.density;
 }
 
 TEST(Scaling, EdgesScaleAndSizesFollowThem)

@@ -1,7 +1,10 @@
 #include "DisplayCheck.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLibraryInfo>
+#include <QPluginLoader>
 
 #include <xcb/xcb.h>
 
@@ -14,8 +17,14 @@
 
 namespace {
 
-constexpr char WaylandPluginPattern[] = "libqwayland-*.so";
+constexpr char X11Platform[] = "xcb";
+constexpr char WaylandPlatform[] = "wayland"; // and its variants, "wayland-egl" and others
 constexpr char WaylandPackage[] = "qt6-wayland";
+
+bool IsWayland(const QString& platform)
+{
+    return platform == QLatin1String(WaylandPlatform) || platform.startsWith(QLatin1String(WaylandPlatform) + '-');
+}
 
 bool XDisplayReachable(const QString& display)
 {
@@ -46,12 +55,53 @@ bool WaylandDisplayReachable(const DisplayEnvironment& environment)
     return reachable;
 }
 
-bool WaylandPluginInstalled(const QStringList& pluginDirectories)
+// The names each plugin answers to are in its metadata, read without loading it.
+QStringList InstalledPlatforms(const QStringList& pluginDirectories)
 {
-    for (const QString& directory : pluginDirectories)
-        if (!QDir(directory).entryList({QString::fromLatin1(WaylandPluginPattern)}, QDir::Files).isEmpty())
-            return true;
-    return false;
+    QStringList platforms;
+    for (const QString& directory : pluginDirectories) {
+        const QDir folder(directory);
+        for (const QString& file : folder.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+            const QPluginLoader plugin(folder.filePath(file));
+            const QJsonArray keys = plugin.metaData().value(QLatin1String("MetaData")).toObject()
+                                        .value(QLatin1String("Keys")).toArray();
+            for (const QJsonValue& key : keys)
+                platforms << key.toString().toLower();
+        }
+    }
+    platforms.removeDuplicates();
+    return platforms;
+}
+
+// The toolkit's form of a platform list: entries separated by ';', each a name with
+// its arguments after ':'.
+QString PlatformName(const QString& entry)
+{
+    const QStringList parts = entry.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.first().toLower();
+}
+
+// Why the toolkit could not start `platform`; empty when it can.
+QString PlatformProblem(const QString& platform, const DisplayEnvironment& environment, const DisplayReach& reach)
+{
+    if (platform == QLatin1String(X11Platform)) {
+        if (environment.display.isEmpty())
+            return QStringLiteral("no X display to open a window on: DISPLAY is not set");
+        if (!reach.x)
+            return QStringLiteral("cannot reach the X display \"%1\"").arg(environment.display);
+    } else if (IsWayland(platform)) {
+        if (environment.waylandDisplay.isEmpty())
+            return QStringLiteral("no Wayland display to open a window on: WAYLAND_DISPLAY is not set");
+        if (!reach.wayland)
+            return QStringLiteral("cannot reach the Wayland display \"%1\"").arg(environment.waylandDisplay);
+        if (!reach.platforms.contains(platform))
+            return QStringLiteral("Qt's Wayland platform plugin is missing: install the package %1 "
+                                  "(apt install %1), or run under X11 with DISPLAY set")
+                .arg(QLatin1String(WaylandPackage));
+    }
+    if (!reach.platforms.contains(platform))
+        return QStringLiteral("Qt has no platform \"%1\" (it has %2)").arg(platform, reach.platforms.join(", "));
+    return {};
 }
 
 } // namespace
@@ -74,24 +124,46 @@ QStringList PlatformPluginDirectories()
     return directories;
 }
 
-QString DisplayProblem(const DisplayEnvironment& environment, const QStringList& pluginDirectories)
+DisplayReach ProbeDisplays(const DisplayEnvironment& environment, const QStringList& pluginDirectories)
 {
-    if (environment.platform == QLatin1String("xcb")) {
-        if (environment.display.isEmpty())
-            return QStringLiteral("no X display to open a window on: DISPLAY is not set");
-        if (!XDisplayReachable(environment.display))
-            return QStringLiteral("cannot reach the X display \"%1\"").arg(environment.display);
-    } else if (environment.platform == QLatin1String("wayland")) {
-        if (environment.waylandDisplay.isEmpty())
-            return QStringLiteral("no Wayland display to open a window on: WAYLAND_DISPLAY is not set");
-        if (!WaylandDisplayReachable(environment))
-            return QStringLiteral("cannot reach the Wayland display \"%1\"").arg(environment.waylandDisplay);
-        if (!WaylandPluginInstalled(pluginDirectories))
-            return QStringLiteral("Qt's Wayland platform plugin is missing: install the package %1 "
-                                  "(apt install %1), or run under X11 with DISPLAY set")
-                .arg(QLatin1String(WaylandPackage));
-    } else if (environment.platform.isEmpty()) {
-        return QStringLiteral("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // A stale DISPLAY may name a host that never answers: ask only where it matters.
+    auto considered = [&](const char* platform) {
+        return environment.platform.isEmpty() || environment.platform.contains(QLatin1String(platform), Qt::CaseInsensitive);
+    };
+    DisplayReach reach;
+    reach.x = !environment.display.isEmpty() && considered(X11Platform) && XDisplayReachable(environment.display);
+    reach.wayland = !environment.waylandDisplay.isEmpty() && considered(WaylandPlatform)
+                    && WaylandDisplayReachable(environment);
+    reach.platforms = InstalledPlatforms(pluginDirectories);
+    return reach;
+}
+
+DisplayChoice ChooseDisplay(const DisplayEnvironment& environment, const DisplayReach& reach)
+{
+    QStringList entries = environment.platform.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (entries.isEmpty()) {
+        // The user chose nothing. Only X11 lets a window open where it was designed
+        // to, so on a Wayland session the program goes through XWayland where it
+        // can, and natively on Wayland where X cannot be reached.
+        if (!environment.display.isEmpty())
+            entries << QLatin1String(X11Platform);
+        if (!environment.waylandDisplay.isEmpty())
+            entries << QLatin1String(WaylandPlatform);
+        if (entries.isEmpty())
+            return {{}, QStringLiteral("no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set")};
     }
-    return {};
+    // As the toolkit tries them: the first that starts wins.
+    QStringList problems;
+    for (const QString& entry : entries) {
+        const QString platform = PlatformName(entry);
+        if (platform.isEmpty())
+            continue;
+        const QString problem = PlatformProblem(platform, environment, reach);
+        if (problem.isEmpty())
+            return {entry, {}};
+        problems << problem;
+    }
+    if (problems.isEmpty())
+        return {{}, QStringLiteral("QT_QPA_PLATFORM=\"%1\" names no platform").arg(environment.platform)};
+    return {{}, problems.join(QLatin1String("; "))};
 }

@@ -46,16 +46,12 @@ void PrepareToolkitEnvironment()
     // The classic look on every desktop: no desktop's theme (fonts, icons, button texts).
     QApplication::setDesktopSettingsAware(false);
     qunsetenv("QT_QPA_PLATFORMTHEME");
-    // Only X11 lets a window open where it was designed to; on a Wayland session the
-    // program goes through XWayland unless the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "wayland");
     // The toolkit aborts with a core dump where it finds no display; say why instead.
-    const QString problem = DisplayProblem(CurrentDisplayEnvironment(), PlatformPluginDirectories());
-    if (!problem.isEmpty())
-        FailStartup(problem.toLocal8Bit().toStdString());
+    const DisplayEnvironment environment = CurrentDisplayEnvironment();
+    const DisplayChoice display = ChooseDisplay(environment, ProbeDisplays(environment, PlatformPluginDirectories()));
+    if (!display.problem.isEmpty())
+        FailStartup(display.problem.toLocal8Bit().toStdString());
+    qputenv("QT_QPA_PLATFORM", display.platform.toLocal8Bit());
     // Without a session bus, D-Bus would start one of its own through the X server,
     // and leave it running after the program ends.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))

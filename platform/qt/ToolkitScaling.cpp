@@ -1,5 +1,7 @@
 #include "ToolkitScaling.h"
 
+#include "Scaling.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -26,5 +28,7 @@ void TakeOverToolkitScaling()
 
 int DesktopDensity(double logicalDpi)
 {
-    return qRound(logicalDpi * globalFactor);
+    // A factor that takes the density where no screen is, is taken as not given.
+    const double scaled = logicalDpi * globalFactor;
+    return PlausibleDensity(scaled) ? ScreenDensityOrDesign(scaled) : ScreenDensityOrDesign(logicalDpi);
 }

@@ -9,5 +9,6 @@ void TakeOverToolkitScaling();
 
 // An ordinary program's density on a screen whose unscaled logical density is
 // `logicalDpi`: its device pixel ratio times its logical dots per inch. A per-screen
-// factor changes both in opposite ways; only the global factor remains.
+// factor changes both in opposite ways; only the global factor remains. Where either
+// leads to a density no screen has (Scaling.h), it counts as not given.
 int DesktopDensity(double logicalDpi);

@@ -78,7 +78,7 @@ int TForm::ScreenDensity()
     HDC screen = GetDC(nullptr);
     const int density = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    return density > 0 ? density : DesignDensity;
+    return ScreenDensityOrDesign(density);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 namespace {
 
 volatile int largest = INT_MAX;
+volatile double infinite = __builtin_inf();
 
 bool ExitedWithFailure(int status)
 {
@@ -34,6 +35,16 @@ TEST(SanitizerDeathTest, UndefinedBehaviourIsReportedAndEndsTheProgram)
             (void)sum;
         },
         ExitedWithFailure, "signed integer overflow");
+}
+
+TEST(SanitizerDeathTest, AFloatingPointValueOutOfAnIntegersRangeIsReported)
+{
+    EXPECT_EXIT(
+        {
+            volatile int whole = static_cast<int>(infinite);
+            (void)whole;
+        },
+        ExitedWithFailure, "outside the range of representable values");
 }
 
 // Nothing the test binary allocates itself falls under the leak suppressions.

@@ -103,6 +103,10 @@ TEST(Flood, PastTheBoundOnlyInputWaits)
     constexpr int Clicks = 4 * MaxEventNesting;
     FloodForm form;
     form.postCalls = true;
+    // Passes that ended earlier, as a run's earlier resets: each ended pass leaves
+    // the bound where it was.
+    for (int pass = 0; pass < 2 * MaxEventNesting; ++pass)
+        Application::ProcessMessages();
     QueueClicks(form, Clicks);
 
     Application::ProcessMessages();

@@ -1,5 +1,6 @@
 #include "QtWindowSupport.h"
 #include "TForm1.h"
+#include "ToolkitScaling.h"
 #include "WindowTestSupport.h"
 
 #include <QCoreApplication>
@@ -144,6 +145,35 @@ TEST(Layout, ScalesWithTheDensityNotWithTheFace)
         // The window's own outer size is not scaled.
         EXPECT_EQ(WindowOf(form)->frameGeometry().size(), QSize(316, 203)) << c.density;
     }
+}
+
+// The density the desktop states through the toolkit: Xft.dpi as the screen's
+// logical density, QT_SCALE_FACTOR on top. One no screen has counts as not given.
+TEST(Layout, ADensityNoScreenHasLeavesTheDesign)
+{
+    struct Case {
+        double logicalDpi;    // Xft.dpi
+        const char* factor;   // QT_SCALE_FACTOR; nullptr: not set
+        int density;
+    };
+    const Case cases[] = {
+        {1, nullptr, 96},        {9999, nullptr, 96}, {1000000, nullptr, 96}, {144, nullptr, 144},
+        {96, "0.01", 96},        {96, "1000000", 96}, {96, "inf", 96},        {96, "1.25", 120},
+        {120, "1000000", 120}, // the factor alone is not given
+    };
+    for (const Case& c : cases) {
+        if (c.factor)
+            qputenv("QT_SCALE_FACTOR", c.factor);
+        else
+            qunsetenv("QT_SCALE_FACTOR");
+        TakeOverToolkitScaling();
+        const int density = DesktopDensity(c.logicalDpi);
+        EXPECT_EQ(density, c.density) << c.logicalDpi << " dpi, factor " << (c.factor ? c.factor : "none");
+        TForm1 form(density);
+        EXPECT_GT(WindowOf(form)->font().pixelSize(), 0) << c.logicalDpi << " dpi";
+    }
+    qunsetenv("QT_SCALE_FACTOR");
+    TakeOverToolkitScaling();
 }
 
 } // namespace

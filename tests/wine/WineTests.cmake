@@ -9,6 +9,7 @@ target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ChildEnding.cpp)
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/X87StackTest.cpp)
 target_sources(window_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SettingChangeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Win32LayoutTest.cpp)
 
 if(NOT CMAKE_CROSSCOMPILING)
@@ -57,8 +58,9 @@ foreach(executable IN ITEMS measure_tests platform_tests window_tests)
 endforeach()
 
 # The layout at other densities, each in a prefix that gives the screen that many
-# pixels per inch, as Windows' display settings do.
-foreach(density IN ITEMS 120 144)
+# pixels per inch, as Windows' display settings do; and at densities no screen has,
+# a mistake in the setting, where the design stays as it is at 96.
+foreach(density IN ITEMS 120 144 1 9999)
     add_test(NAME window_tests_layout_at_${density}_dpi
         COMMAND ${quarzikWine} --display-for window_tests --log-pixels ${density}
                 $<TARGET_FILE:window_tests> --gtest_filter=Win32Layout.ScaledByTheWindowFontsOwnLines)

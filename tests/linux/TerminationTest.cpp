@@ -1,0 +1,78 @@
+// How the program ends when the session ends: log-out and shut-down reach it as
+// SIGTERM, also while the error box of its first activation holds the start open.
+#include "Application.h"
+#include "Form.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+// Far longer than a pass of the event loop on any machine: only a box that stayed
+// up, or a loop that never ends, lets it fire.
+constexpr std::chrono::seconds StuckAfter{60};
+constexpr int NoBoxExitCode = 2;
+constexpr int StuckExitCode = 3;
+
+// A main form whose first activation fails: its error box is up before the event
+// loop has started. While the box is up, the session ends.
+class FailingStartForm : public TForm {
+public:
+    FailingStartForm() : TForm(Description.window, 96) { Build(*this, Description); }
+
+    TButton* Button = nullptr;
+
+    void FormActivate()
+    {
+        QTimer::singleShot(0, qApp, [] {
+            if (!QApplication::activeModalWidget()) {
+                std::fputs("no error box was up\n", stderr);
+                std::_Exit(NoBoxExitCode);
+            }
+            std::raise(SIGTERM);
+            QTimer::singleShot(StuckAfter, qApp, [] {
+                std::fputs("still running after SIGTERM\n", stderr);
+                std::_Exit(StuckExitCode);
+            });
+        });
+        throw std::runtime_error("The first activation failed");
+    }
+
+    static const ControlDescription<FailingStartForm> Controls[];
+    static const FormDescription<FailingStartForm> Description;
+};
+
+const ControlDescription<FailingStartForm> FailingStartForm::Controls[] = {
+    {{"Button", {8, 8, 97, 25}, nullptr, "OK", "", 0, true}, &FailingStartForm::Button},
+};
+const FormDescription<FailingStartForm> FailingStartForm::Description{
+    {"FailingStartForm", "Failing start", {10, 10, 200, 100}, {"MS Sans Serif", "Liberation Sans", 11, false}, 13},
+    Controls,
+    &FailingStartForm::FormActivate,
+};
+
+TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
+{
+    // The child starts afresh, with the one application object it catches signals for.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Application& application = *Application::Instance();
+            FailingStartForm* form = nullptr;
+            application.CreateForm(form);
+            // Its code, without the clean-up of the test run's application object,
+            // which the leak check would then count against this child.
+            std::_Exit(application.Run());
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
