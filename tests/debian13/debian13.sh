@@ -23,7 +23,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 SUITE=trixie
 SKIPPED=77
 # Raise it when make_root changes, so that the cached roots are made again.
-ROOT_RECIPE=1
+ROOT_RECIPE=2
 # Limits, in seconds: generous, as the machines are shared and busy.
 PROBE_TIMEOUT=30
 BOOTSTRAP_TIMEOUT=1200
@@ -192,7 +192,9 @@ make_root() {
         --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$SUITE" "$new/root" "$mirror" ||
         fail "debootstrap could not make a Debian 13 root from $mirror"
     cp -L /etc/resolv.conf "$new/root/etc/resolv.conf"
-    # No service starts in the root; apt gives up on a silent archive rather than wait.
+    # No service starts in the root; apt gives up on a silent archive rather than wait;
+    # dpkg does not wait for every file to reach the disk, as a lost root is made again.
+    echo force-unsafe-io >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test"
     printf '#!/bin/sh\nexit 101\n' >"$new/root/usr/sbin/policy-rc.d"
     chmod 755 "$new/root/usr/sbin/policy-rc.d"
     {
