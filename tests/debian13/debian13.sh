@@ -171,9 +171,10 @@ eval "$(apt-config shell proxy Acquire::http::Proxy)"
 [ -z "$proxy" ] || export http_proxy="$proxy"
 
 probe_archive() {
-    local release="$mirror/dists/$SUITE/InRelease" said
-    said="$(timeout -k 5 "$PROBE_TIMEOUT" wget -q -T "$PROBE_TIMEOUT" -t 1 -O /dev/null "$release" 2>&1)" ||
-        fail "cannot reach Debian's archive: $release did not come within $PROBE_TIMEOUT s ${said}"
+    local release="$mirror/dists/$SUITE/InRelease" said code=0
+    said="$(timeout -k 5 "$PROBE_TIMEOUT" wget -nv -T "$PROBE_TIMEOUT" -t 1 -O /dev/null "$release" 2>&1)" || code=$?
+    [ "$code" -ne 124 ] || said="no answer within $PROBE_TIMEOUT s"
+    [ "$code" -eq 0 ] || fail "cannot reach Debian's archive for $release: $(echo "$said" | tail -n 1)"
 }
 
 # --- the cached root ------------------------------------------------------------------
@@ -260,15 +261,15 @@ debs=("$work"/deb/*.deb)
 mkdir -p "$root/build/deb"
 cp "${debs[0]}" "$root/build/deb/"
 
-jobs="$(nproc)"
+cores="$(nproc)"
 step "configure" "$STEP_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake -S /build/src -B /build/out \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARZIK_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache ||
     fail "configuring the checkout in Debian 13 failed"
-check "build" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/out -j "$jobs"
+check "build" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/out -j "$cores"
 if [ ${#failed[@]} -eq 0 ]; then
     # Not this test again, nor the emulated machine, which downloads a kernel.
     check "tests" "$TESTS_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" ctest --test-dir /build/out --output-on-failure \
-        -j "$jobs" -LE '^(debian13|emulated)$'
+        -j "$cores" -LE '^(debian13|emulated)$'
 fi
 check "package" "$PACKAGE_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" sh /build/src/tests/debian13/package-in-root.sh \
     "/build/deb/$(basename "${debs[0]}")" /build/src/tests/x11/scenarios.py
