@@ -270,6 +270,8 @@ if [ ${#failed[@]} -eq 0 ]; then
     # Not this test again, nor the emulated machine, which downloads a kernel.
     check "tests" "$TESTS_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" ctest --test-dir /build/out --output-on-failure \
         -j "$cores" -LE '^(debian13|emulated)$'
+    grep -E '^[0-9]+% tests passed|^The following tests (did not run|FAILED)|\(Skipped\)|Not Run' \
+        "$logs/tests.log" || true
 fi
 check "package" "$PACKAGE_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" sh /build/src/tests/debian13/package-in-root.sh \
     "/build/deb/$(basename "${debs[0]}")" /build/src/tests/x11/scenarios.py
@@ -279,5 +281,6 @@ if [ ${#failed[@]} -gt 0 ]; then
     fail "in Debian 13: ${failed[*]} (logs in $logs, the root's changes in $work/upper)"
 fi
 unmount_all
-rm -rf --one-file-system "$work"
+# The logs stay for a look at what ran; the root's changes go.
+rm -rf --one-file-system "$work/upper" "$work/overlay-work" "$root" "$work/deb"
 echo "PASSED in Debian 13"
