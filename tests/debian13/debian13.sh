@@ -1,0 +1,286 @@
+#!/usr/bin/env bash
+# Builds and tests the checkout in a minimal Debian 13 (trixie) root, and tries the
+# Debian package built on this machine there: installed with apt, started on a
+# virtual X server inside the root, removed again without a trace.
+#
+#   debian13.sh --source DIR --build DIR --work DIR --cache DIR --packages FILE --cpack CPACK
+#
+# The root is made with debootstrap from the Debian archive this machine's apt uses,
+# once, and kept in the cache under a key made of the archive, the package list and
+# ROOT_RECIPE, so that a change of any of them makes it afresh. A run works on an
+# overlay of it, in the work directory, so the cached root stays as it was made. The
+# checkout is copied as git sees it (tracked and untracked files, not the ignored
+# ones), so that uncommitted work is tested too.
+#
+# Everything runs in a mount and PID namespace of its own: when the script ends,
+# however it ends, every mount it made and every process started in the root end
+# with it. Every step that reaches the archive or runs in the root has a time limit.
+#
+# Exit codes: 0 passed, 1 failed, 77 skipped (not root, or not a git checkout).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+SUITE=trixie
+SKIPPED=77
+# Raise it when make_root changes, so that the cached roots are made again.
+ROOT_RECIPE=2
+# Limits, in seconds: generous, as the machines are shared and busy.
+PROBE_TIMEOUT=30
+BOOTSTRAP_TIMEOUT=1200
+INSTALL_TIMEOUT=1800
+BUILD_TIMEOUT=2400
+TESTS_TIMEOUT=1800
+PACKAGE_TIMEOUT=900
+STEP_TIMEOUT=300
+LOCK_TIMEOUT=3600
+# Lines of a failed step's log shown in the test's output; the whole log is kept.
+LOG_TAIL_LINES=60
+CCACHE_SIZE=2G
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+skip() {
+    echo "SKIPPED: $*"
+    exit "$SKIPPED"
+}
+
+source_dir="" build_dir="" work="" cache="" packages="" cpack=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --source) source_dir="$2"; shift 2 ;;
+    --build) build_dir="$2"; shift 2 ;;
+    --work) work="$2"; shift 2 ;;
+    --cache) cache="$2"; shift 2 ;;
+    --packages) packages="$2"; shift 2 ;;
+    --cpack) cpack="$2"; shift 2 ;;
+    *) fail "unknown argument $1" ;;
+    esac
+done
+[ -n "$source_dir" ] && [ -n "$build_dir" ] && [ -n "$work" ] && [ -n "$cache" ] && [ -n "$packages" ] &&
+    [ -n "$cpack" ] || fail "usage: $0 --source DIR --build DIR --work DIR --cache DIR --packages FILE --cpack CPACK"
+
+[ "$(id -u)" -eq 0 ] ||
+    skip "making and entering a Debian 13 root needs root (debootstrap, chroot and mounts); run it as root, as CI does"
+[ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ] ||
+    skip "$source_dir is not a git checkout, and the copy tested in the root is what git sees of one"
+command -v debootstrap >/dev/null || fail "debootstrap is missing (Debian package debootstrap)"
+
+# A mount and PID namespace of its own, which ends with this script (--kill-child:
+# also when the script is killed from outside).
+if [ -z "${QUARZIK_DEBIAN13_INSIDE:-}" ]; then
+    export QUARZIK_DEBIAN13_INSIDE=1
+    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
+        bash "${BASH_SOURCE[0]}" --source "$source_dir" --build "$build_dir" --work "$work" --cache "$cache" \
+        --packages "$packages" --cpack "$cpack"
+fi
+
+started=$SECONDS
+logs="$work/logs"
+root="$work/root"
+failed=()
+
+# --- mounts ---------------------------------------------------------------------------
+
+mounted=()
+mount_at() { # mount_at TARGET MOUNT-ARGUMENTS...
+    local target="$1"
+    shift
+    mount "$@" "$target"
+    mounted+=("$target")
+}
+# Undoes the mounts in reverse order; the namespace's end would too, this is for the
+# cached root, which must not stay mounted when it is renamed.
+unmount_all() {
+    local i
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" 2>/dev/null || true
+    done
+    mounted=()
+}
+trap unmount_all EXIT
+trap 'exit 1' TERM INT HUP
+
+# What programs in a root need of the system: its processes, a private /dev with
+# the usual devices and terminals, shared memory for the X server, a fresh /tmp.
+mount_system() {
+    local r="$1"
+    mount_at "$r/proc" -t proc proc
+    mount_at "$r/sys" -t sysfs -o ro sysfs
+    mount_at "$r/dev" -t tmpfs -o mode=755,size=16m tmpfs
+    local spec name
+    for spec in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+        IFS=: read -r name major minor <<<"$spec"
+        mknod -m 666 "$r/dev/$name" c "$major" "$minor"
+    done
+    mkdir "$r/dev/pts" "$r/dev/shm"
+    mount_at "$r/dev/pts" -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts
+    ln -s pts/ptmx "$r/dev/ptmx"
+    mount_at "$r/dev/shm" -t tmpfs -o mode=1777 tmpfs
+    ln -s /proc/self/fd "$r/dev/fd"
+    ln -s /proc/self/fd/0 "$r/dev/stdin"
+    ln -s /proc/self/fd/1 "$r/dev/stdout"
+    ln -s /proc/self/fd/2 "$r/dev/stderr"
+    mount_at "$r/tmp" -t tmpfs -o mode=1777 tmpfs
+}
+
+# --- steps ----------------------------------------------------------------------------
+
+# chroot ROOT "${CLEAN_ENV[@]}" COMMAND...: runs COMMAND in a root with a clean
+# environment, the unit and window tests' offscreen platform and the root's compiler cache.
+CLEAN_ENV=(/usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    HOME=/root LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive
+    QT_QPA_PLATFORM=offscreen CCACHE_DIR=/ccache CCACHE_MAXSIZE="$CCACHE_SIZE")
+
+# step NAME LIMIT COMMAND...: runs COMMAND with its output in NAME's log, and says how
+# long it took; when it fails or overruns, shows the log's end and returns non-zero.
+step() {
+    local name="$1" limit="$2" begun=$SECONDS code=0
+    shift 2
+    local log="$logs/${name// /-}.log"
+    timeout -k 10 "$limit" "$@" >"$log" 2>&1 </dev/null || code=$?
+    if [ "$code" -ne 0 ]; then
+        tail -n "$LOG_TAIL_LINES" "$log" >&2
+        if [ "$code" -eq 124 ] || [ "$code" -eq 137 ]; then
+            echo "$name took more than $limit s and was stopped (log: $log)" >&2
+        else
+            echo "$name failed with exit code $code (log: $log)" >&2
+        fi
+        return 1
+    fi
+    echo "$name: $((SECONDS - begun)) s"
+}
+
+# check NAME LIMIT COMMAND...: a step whose failure is noted, and the run goes on.
+check() {
+    step "$@" || failed+=("$1")
+}
+
+# --- the archive ----------------------------------------------------------------------
+
+# The Debian archive this machine's apt takes its own release from.
+host_codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+mirror="$(apt-get indextargets --no-release-info --format '$(RELEASE) $(REPO_URI)' 'Identifier: Packages' |
+    awk -v release="$host_codename" '$1 == release { print $2; exit }')"
+mirror="${mirror%/}"
+[ -n "$mirror" ] ||
+    fail "this machine's apt sources name no Debian archive for '$host_codename' to take Debian 13 from"
+proxy=""
+eval "$(apt-config shell proxy Acquire::http::Proxy)"
+[ -z "$proxy" ] || export http_proxy="$proxy"
+
+probe_archive() {
+    local release="$mirror/dists/$SUITE/InRelease" said code=0
+    said="$(timeout -k 5 "$PROBE_TIMEOUT" wget -nv -T "$PROBE_TIMEOUT" -t 1 -O /dev/null "$release" 2>&1)" || code=$?
+    [ "$code" -ne 124 ] || said="no answer within $PROBE_TIMEOUT s"
+    [ "$code" -eq 0 ] || fail "cannot reach Debian's archive for $release: $(echo "$said" | tail -n 1)"
+}
+
+# --- the cached root ------------------------------------------------------------------
+
+mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$packages")
+key="$(printf '%s\n' "$ROOT_RECIPE" "$SUITE" "$mirror" "${wanted[@]}" | sha256sum | cut -c1-16)"
+cached="$cache/$key"
+
+make_root() {
+    local new="$cache/$key.new"
+    echo "making the Debian 13 root $cached from $mirror"
+    probe_archive
+    rm -rf --one-file-system "$new"
+    mkdir -p "$new"
+    step "debootstrap" "$BOOTSTRAP_TIMEOUT" debootstrap --variant=minbase --components=main \
+        --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$SUITE" "$new/root" "$mirror" ||
+        fail "debootstrap could not make a Debian 13 root from $mirror"
+    cp -L /etc/resolv.conf "$new/root/etc/resolv.conf"
+    # No service starts in the root; apt gives up on a silent archive rather than wait;
+    # dpkg does not wait for every file to reach the disk, as a lost root is made again.
+    echo force-unsafe-io >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test"
+    printf '#!/bin/sh\nexit 101\n' >"$new/root/usr/sbin/policy-rc.d"
+    chmod 755 "$new/root/usr/sbin/policy-rc.d"
+    {
+        echo 'Acquire::http::Timeout "60";'
+        echo 'Acquire::Retries "3";'
+        [ -z "$proxy" ] || echo "Acquire::http::Proxy \"$proxy\";"
+    } >"$new/root/etc/apt/apt.conf.d/99quarzik-test"
+    mount_system "$new/root"
+    step "apt-get update" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get update ||
+        fail "apt-get update in the root could not read $mirror"
+    step "apt-get install" "$INSTALL_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" \
+        apt-get install -y --no-install-recommends "${wanted[@]}" ||
+        fail "apt-get install in the root failed (packages from $packages)"
+    step "apt-get clean" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get clean || fail "apt-get clean in the root failed"
+    unmount_all
+    mv "$new" "$cached"
+    # Roots made for an older package list or archive are not needed any more.
+    local old
+    for old in "$cache"/*; do
+        case "$(basename "$old")" in
+        "$key" | ccache | lock) ;;
+        *) rm -rf --one-file-system "$old" ;;
+        esac
+    done
+}
+
+# --- the run --------------------------------------------------------------------------
+
+rm -rf --one-file-system "$work"
+mkdir -p "$logs" "$cache/ccache"
+
+# Made under an exclusive lock; used under a shared one, so that no other run
+# removes the root while this one works on it.
+exec 9>"$cache/lock"
+flock -w "$LOCK_TIMEOUT" -x 9 || fail "the cache $cache stayed locked for $LOCK_TIMEOUT s"
+if [ -d "$cached/root" ]; then
+    echo "the Debian 13 root from the cache: $cached"
+else
+    root_begun=$SECONDS
+    make_root
+    echo "the Debian 13 root was made in $((SECONDS - root_begun)) s"
+fi
+flock -s 9
+
+mkdir -p "$work/upper" "$work/overlay-work" "$root"
+mount_at "$root" -t overlay overlay -o "lowerdir=$cached/root,upperdir=$work/upper,workdir=$work/overlay-work"
+mount_system "$root"
+mkdir -p "$root/ccache" "$root/build/src"
+mount_at "$root/ccache" --bind "$cache/ccache"
+
+# The checkout as git sees it: tracked files that still exist, and untracked ones
+# that are not ignored.
+(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do
+        if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
+    done | tar --null -T - -cf -) | tar -C "$root/build/src" -xf -
+
+# The package, from this machine's build, as a release makes it.
+step "cpack" "$STEP_TIMEOUT" sh -c 'cd "$1" && "$2" -G DEB -B "$3"' sh "$build_dir" "$cpack" "$work/deb" ||
+    fail "cpack could not make the Debian package in $build_dir"
+debs=("$work"/deb/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb in $work/deb"
+mkdir -p "$root/build/deb"
+cp "${debs[0]}" "$root/build/deb/"
+
+cores="$(nproc)"
+step "configure" "$STEP_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake -S /build/src -B /build/out \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARZIK_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache ||
+    fail "configuring the checkout in Debian 13 failed"
+check "build" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/out -j "$cores"
+if [ ${#failed[@]} -eq 0 ]; then
+    # Not this test again, nor the emulated machine, which downloads a kernel.
+    check "tests" "$TESTS_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" ctest --test-dir /build/out --output-on-failure \
+        -j "$cores" -LE '^(debian13|emulated)$'
+    grep -E '^[0-9]+% tests passed|^The following tests (did not run|FAILED)|\(Skipped\)|Not Run' \
+        "$logs/tests.log" || true
+fi
+check "package" "$PACKAGE_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" sh /build/src/tests/debian13/package-in-root.sh \
+    "/build/deb/$(basename "${debs[0]}")" /build/src/tests/x11/scenarios.py
+
+echo "total: $((SECONDS - started)) s"
+if [ ${#failed[@]} -gt 0 ]; then
+    fail "in Debian 13: ${failed[*]} (logs in $logs, the root's changes in $work/upper)"
+fi
+unmount_all
+# The logs stay for a look at what ran; the root's changes go.
+rm -rf --one-file-system "$work/upper" "$work/overlay-work" "$root" "$work/deb"
+echo "PASSED in Debian 13"
