@@ -109,9 +109,9 @@ mount_system() {
     mount_at "$r/proc" -t proc proc
     mount_at "$r/sys" -t sysfs -o ro sysfs
     mount_at "$r/dev" -t tmpfs -o mode=755,size=16m tmpfs
-    local spec name
-    for spec in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
-        IFS=: read -r name major minor <<<"$spec"
+    local device name
+    for device in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+        IFS=: read -r name major minor <<<"$device"
         mknod -m 666 "$r/dev/$name" c "$major" "$minor"
     done
     mkdir "$r/dev/pts" "$r/dev/shm"
