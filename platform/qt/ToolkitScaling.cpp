@@ -30,5 +30,5 @@ int DesktopDensity(double logicalDpi)
 {
     // A factor that takes the density where no screen is, is taken as not given.
     const double scaled = logicalDpi * globalFactor;
-    return PlausibleDensity(scaled) ? ScreenDensityOrDesign(scaled) : ScreenDensityOrDesign(logicalDpi);
+    return ScreenDensityOrDesign(PlausibleDensity(scaled) ? scaled : logicalDpi);
 }
