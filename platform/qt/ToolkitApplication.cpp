@@ -29,6 +29,16 @@ int& PrepareToolkit()
     return argumentCount;
 }
 
+// The classic look on every desktop, in the desktop's colours: the toolkit has
+// loaded the desktop's theme and taken its palette, its fonts and button texts
+// for the error box; from here on it takes no icons from it, and a theme that
+// applies its settings later (qt6ct: style sheets, icon themes, a palette over the
+// program's) leaves them out.
+void KeepDesktopColoursOnly()
+{
+    QApplication::setDesktopSettingsAware(false);
+}
+
 } // namespace
 
 ToolkitApplication::ToolkitApplication()
@@ -36,10 +46,11 @@ ToolkitApplication::ToolkitApplication()
 {
     // The program ends when its main form closes, not with its last window.
     setQuitOnLastWindowClosed(false);
-    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+    KeepDesktopColoursOnly();
+    // Setting no palette of its own leaves the toolkit's choice in force: the desktop
+    // theme's colours where it gives any, otherwise the toolkit's own light grey.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
         setStyle(classic);
-        setPalette(classic->standardPalette());
-    }
     setDesktopFileName(QStringLiteral("io.github.quarzik.Quarzik"));
     setWindowIcon(QIcon(QPixmap(quarzik)));
 }

@@ -10,6 +10,7 @@ through xdotool); window facts come from xwininfo, xprop and xdotool.
 Only Debian's /usr/bin/python3, its standard library and pyatspi are used.
 """
 
+import collections
 import contextlib
 import os
 import re
@@ -55,6 +56,45 @@ def counter_ban_skip_reason(probe):
     if result.returncode != 0:
         raise Failure(f"{probe} ended with {result.returncode}: {result.stderr.strip()}")
     return None
+
+
+def read_ppm(path):
+    """Width, height and the RGB bytes of a binary PPM as ImageMagick writes it."""
+    with open(path, "rb") as image:
+        data = image.read()
+    fields, position = [], 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise RuntimeError(f"{path} is not an 8-bit binary PPM")
+    return int(fields[1]), int(fields[2]), data[position + 1:]
+
+
+class Picture:
+    """A screenshot's pixels as (red, green, blue), by their place in the picture."""
+
+    def __init__(self, path):
+        self.path = path
+        self.width, self.height, self._pixels = read_ppm(path)
+
+    def pixel(self, x, y):
+        start = (y * self.width + x) * 3
+        return tuple(self._pixels[start:start + 3])
+
+    def colours(self, area):
+        """How many pixels of each colour the area (left, top, width, height) holds."""
+        left, top, width, height = area
+        return collections.Counter(self.pixel(x, y) for y in range(top, top + height)
+                                   for x in range(left, left + width))
 
 
 def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=POLL_INTERVAL):
@@ -452,6 +492,12 @@ class Session:
             left, top, width, height = crop
             args += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
         self.x([*args, path])
+
+    def picture(self, name):
+        """The whole screen now, kept in the working directory as name.ppm."""
+        path = os.path.join(self.workdir, f"{name}.ppm")
+        self.screenshot(path)
+        return Picture(path)
 
     # --- accessibility ---------------------------------------------------------
 
