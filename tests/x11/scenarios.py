@@ -22,7 +22,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
     APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure,
-    ProcessUnderTest, Session, Skip, counter_ban_skip_reason, run_in_private_bus, wait_for)
+    ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, run_in_private_bus, wait_for,
+    window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
     DESIGNED_FRAME, RATE, TICKS, absolute_paths, check, check_process_time_separator, run_scenario, scenario_main)
 # Far beyond the nesting a stack of queued clicks could hold before the program
@@ -610,21 +611,6 @@ DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
 HIGH_CONTRAST_COLOURS = ("#ffffff00, #ff000000, #ffffffff, #ff000000, #ff808080, #ff808080, #ffffff00, "
                          "#ffffffff, #ffffff00, #ff000000, #ff000000, #ffffffff, #ff00ffff, #ff000000, "
                          "#ffffff00, #ff00ff00, #ff000000, #ff000000, #ff000000, #ffffff00, #ff808080")
-# Where the window shows only its face: right of "process time", below "reset".
-FACE_POINT = (260, 100)
-# The heading's place; it is sized to its text, which is at least this wide.
-HEADING_AREA = (8, 8, 40, 13)
-# A button's bevel with the default button's frame around it, and the read-out's
-# sunken border with a pixel to spare.
-BUTTON_BEVEL = 4
-READOUT_BORDER = 2
-# A button's face inside its two-pixel bevel and the default button's frame, left of
-# its centred caption.
-BUTTON_FACE_OFFSET = (5, 12)
-# Text is antialiased: its pixels count as the text colour within this much in every
-# channel, and every text here has at least that many of them.
-TEXT_TOLERANCE = 32
-TEXT_PIXELS = 5
 # A light face: every channel at least this bright.
 LIGHT_FACE = 192
 BLACK = (0, 0, 0)
@@ -635,64 +621,6 @@ def _scheme_colours(path):
     with open(path) as scheme:
         listed = re.search(r"^active_colors=(.*)$", scheme.read(), re.MULTILINE).group(1).split(",")
     return {role: tuple(bytes.fromhex(listed[index].strip()[-6:])) for role, index in SCHEME_ROLES.items()}
-
-
-def _colours_shown(session, program, case):
-    """The pixels the main window shows, once the rate is painted: the face, a button's
-    face and its caption's colours, the upper read-out's border, ground and text
-    colours, and the heading's colours."""
-    x, y = program.client_origin()
-
-    def area(left, top, width, height):
-        return (x + left, y + top, width, height)
-
-    def within(rectangle, border):
-        left, top, width, height = rectangle
-        return area(left + border, top + border, width - 2 * border, height - 2 * border)
-
-    readout = CONTROLS[UPPER_READOUT]
-    inside = within(readout, READOUT_BORDER)
-
-    def painted():
-        picture = session.picture(case)
-        colours = picture.colours(inside)
-        return picture if len(colours) > 1 else None
-
-    picture = wait_for("the rate to be painted in the upper read-out", painted)
-    button = CONTROLS["CPU ticks"]
-    return {
-        "face": picture.pixel(x + FACE_POINT[0], y + FACE_POINT[1]),
-        "button face": picture.pixel(x + button[0] + BUTTON_FACE_OFFSET[0], y + button[1] + BUTTON_FACE_OFFSET[1]),
-        "caption": picture.colours(within(CONTROLS["process time"], BUTTON_BEVEL)),
-        "read-out top edge": picture.pixel(x + readout[0] + readout[2] // 2, y + readout[1]),
-        "read-out bottom edge": picture.pixel(x + readout[0] + readout[2] // 2, y + readout[1] + readout[3] - 1),
-        "read-out": picture.colours(inside),
-        "heading": picture.colours(area(*HEADING_AREA)),
-    }, picture.path
-
-
-def _colour_faults(shown, face, button, text, button_text, sunken=None):
-    """What of shown differs from the colours wanted; face may be a test of the colour."""
-    faults = []
-    face_ok = face(shown["face"]) if callable(face) else shown["face"] == face
-    if not face_ok:
-        faults.append(f"the window's face is {shown['face']}")
-    if shown["button face"] != button:
-        faults.append(f"a button's face is {shown['button face']}, wanted {button}")
-    ground = shown["read-out"].most_common(1)[0][0]
-    if ground != shown["face"]:
-        faults.append(f"the read-out's ground is {ground}, the face {shown['face']}")
-    for what, colours, wanted in (("the read-out's text", shown["read-out"], text),
-                                  ("the heading", shown["heading"], text),
-                                  ("the caption of 'process time'", shown["caption"], button_text)):
-        near = sum(count for colour, count in colours.items()
-                   if max(abs(a - b) for a, b in zip(colour, wanted)) <= TEXT_TOLERANCE)
-        if near < TEXT_PIXELS:
-            faults.append(f"{what} has {near} pixels in {wanted}; its colours: {colours.most_common(4)}")
-    if sunken and (shown["read-out top edge"], shown["read-out bottom edge"]) != sunken:
-        faults.append(f"the read-out's border is {shown['read-out top edge']} above and "
-                      f"{shown['read-out bottom edge']} below, wanted {sunken}")
-    return faults
 
 
 def desktop_colours(session, args):
@@ -717,14 +645,14 @@ def desktop_colours(session, args):
                 settings.write(f"[Appearance]\ncustom_palette=true\ncolor_scheme_path={scheme}\n")
         program = started(session, args, XDG_CONFIG_HOME=config, QT_QPA_PLATFORMTHEME="qt6ct" if scheme else None,
                           XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None, KDE_FULL_SESSION=None)
-        shown, picture = _colours_shown(session, program, case)
-        print(f"{case}: {picture}")
+        shown = window_colours(session, program.client_origin(), case)
+        print(f"{case}: {shown['picture']}")
         if scheme:
             colours = _scheme_colours(scheme)
-            faults = _colour_faults(shown, colours["Window"], colours["Button"], colours["WindowText"],
-                                    colours["ButtonText"], (colours["Dark"], colours["Light"]))
+            faults = colour_faults(shown, colours["Window"], colours["Button"], colours["WindowText"],
+                                   colours["ButtonText"], (colours["Dark"], colours["Light"]))
         else:
-            faults = _colour_faults(shown, lambda colour: min(colour) >= LIGHT_FACE, shown["face"], BLACK, BLACK)
+            faults = colour_faults(shown, lambda colour: min(colour) >= LIGHT_FACE, shown["face"], BLACK, BLACK)
         wrong += [f"{case}: {fault}" for fault in faults]
         close_with_alt_f4(program)
     check(not wrong, "\n".join(wrong))

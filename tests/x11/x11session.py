@@ -139,6 +139,85 @@ def _stop(process, grace=5.0):
             pass
 
 
+# --- the window's colours, as the screen shows them -------------------------------
+
+# Where the window shows only its face: right of "process time", below "reset".
+FACE_POINT = (260, 100)
+# The heading's place; it is sized to its text, which is at least this wide.
+HEADING_AREA = (8, 8, 40, 13)
+# A button's bevel with the default button's frame around it, and the read-out's
+# sunken border with a pixel to spare.
+BUTTON_BEVEL = 4
+READOUT_BORDER = 2
+# A button's face inside its bevel and the default button's frame, left of its
+# centred caption.
+BUTTON_FACE_OFFSET = (5, 12)
+# Text is antialiased: its pixels count as the text colour within this much in every
+# channel, and every text here has at least that many of them.
+TEXT_TOLERANCE = 32
+TEXT_PIXELS = 5
+# The controls' client rectangles by the names the form gives them.
+FORM_RECTANGLES = {name: rectangle for name, _, rectangle in FORM_CONTROLS}
+
+
+def window_colours(session, origin, name):
+    """What the main window, with its client area at origin on the screen, shows once
+    the rate is painted: the face, a button's face and the colours of its caption, the
+    upper read-out's border, and its colours and the heading's. The screen is kept as
+    name.ppm."""
+    x, y = origin
+
+    def within(rectangle, border=0):
+        left, top, width, height = rectangle
+        return (x + left + border, y + top + border, width - 2 * border, height - 2 * border)
+
+    readout = FORM_RECTANGLES["StaticText2"]
+    inside = within(readout, READOUT_BORDER)
+
+    def painted():
+        picture = session.picture(name)
+        return picture if len(picture.colours(inside)) > 1 else None
+
+    picture = wait_for("the rate to be painted in the upper read-out", painted)
+    button = FORM_RECTANGLES["Button1"]
+    middle = x + readout[0] + readout[2] // 2
+    return {
+        "face": picture.pixel(x + FACE_POINT[0], y + FACE_POINT[1]),
+        "button face": picture.pixel(x + button[0] + BUTTON_FACE_OFFSET[0], y + button[1] + BUTTON_FACE_OFFSET[1]),
+        "caption": picture.colours(within(FORM_RECTANGLES["Button2"], BUTTON_BEVEL)),
+        "border": (picture.pixel(middle, y + readout[1]), picture.pixel(middle, y + readout[1] + readout[3] - 1)),
+        "read-out": picture.colours(inside),
+        "heading": picture.colours(within(HEADING_AREA)),
+        "picture": picture.path,
+    }
+
+
+def colour_faults(shown, face, button, text, button_text, sunken=None):
+    """What of window_colours' shown differs from the colours wanted: the face (or a
+    test of it), a button's face, the text of the read-out and the heading, the
+    buttons' text and, when given, the sunken border's upper and lower edge. The
+    read-out's ground is the face's."""
+    faults = []
+    if not (face(shown["face"]) if callable(face) else shown["face"] == face):
+        faults.append(f"the window's face is {shown['face']}")
+    if shown["button face"] != button:
+        faults.append(f"a button's face is {shown['button face']}, wanted {button}")
+    ground = shown["read-out"].most_common(1)[0][0]
+    if ground != shown["face"]:
+        faults.append(f"the read-out's ground is {ground}, the face {shown['face']}")
+    for what, colours, wanted in (("the read-out's text", shown["read-out"], text),
+                                  ("the heading", shown["heading"], text),
+                                  ("the caption of 'process time'", shown["caption"], button_text)):
+        near = sum(count for colour, count in colours.items()
+                   if max(abs(a - b) for a, b in zip(colour, wanted)) <= TEXT_TOLERANCE)
+        if near < TEXT_PIXELS:
+            faults.append(f"{what} has {near} pixels in {wanted}; its colours: {colours.most_common(4)}")
+    if sunken and shown["border"] != sunken:
+        faults.append(f"the read-out's border is {shown['border'][0]} above and {shown['border'][1]} below, "
+                      f"wanted {sunken}")
+    return faults
+
+
 class ProcessUnderTest:
     """A program started on a session's screen, with its output in a log file."""
 
