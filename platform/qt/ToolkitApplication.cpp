@@ -29,11 +29,11 @@ int& PrepareToolkit()
     return argumentCount;
 }
 
-// The classic look on every desktop, in the desktop's colours: the toolkit has
-// loaded the desktop's theme and taken its palette, its fonts and button texts
-// for the error box; from here on it takes no icons from it, and a theme that
-// applies its settings later (qt6ct: style sheets, icon themes, a palette over the
-// program's) leaves them out.
+// The classic look in the desktop's colours. The toolkit has started with the
+// desktop's theme and taken its palette, and its font, which the error box shows.
+// From here on the rest of the theme stays out: the style draws its own icons, not
+// the theme's, and a theme that applies its settings once the program runs (qt6ct:
+// a style sheet, an icon theme) leaves them alone.
 void KeepDesktopColoursOnly()
 {
     QApplication::setDesktopSettingsAware(false);

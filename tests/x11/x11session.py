@@ -156,6 +156,8 @@ BUTTON_FACE_OFFSET = (5, 12)
 # channel, and every text here has at least that many of them.
 TEXT_TOLERANCE = 32
 TEXT_PIXELS = 5
+# How long the screen may lag behind a read-out's text.
+PAINT_GRACE = 5.0
 # The controls' client rectangles by the names the form gives them.
 FORM_RECTANGLES = {name: rectangle for name, _, rectangle in FORM_CONTROLS}
 
@@ -174,11 +176,17 @@ def window_colours(session, origin, name):
     readout = FORM_RECTANGLES["StaticText2"]
     inside = within(readout, READOUT_BORDER)
 
-    def painted():
-        picture = session.picture(name)
-        return picture if len(picture.colours(inside)) > 1 else None
+    pictures = []
 
-    picture = wait_for("the rate to be painted in the upper read-out", painted)
+    def painted():
+        pictures[:] = [session.picture(name)]
+        return len(pictures[0].colours(inside)) > 1
+
+    # The rate is in the read-out already; text in the ground's own colour never shows,
+    # and the last picture tells what is there instead.
+    with contextlib.suppress(Failure):
+        wait_for("the rate to be painted in the upper read-out", painted, timeout=PAINT_GRACE)
+    picture = pictures[0]
     button = FORM_RECTANGLES["Button1"]
     middle = x + readout[0] + readout[2] // 2
     return {
