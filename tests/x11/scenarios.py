@@ -21,8 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure,
-    ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, run_in_private_bus, wait_for,
+    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, TEXT_PIXELS, UPPER_READOUT,
+    Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, run_in_private_bus, wait_for,
     window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
     DESIGNED_FRAME, RATE, TICKS, absolute_paths, check, check_process_time_separator, run_scenario, scenario_main)
@@ -575,18 +575,22 @@ def latin1_file_name(session, args):
     program.wait_window_gone(box)
 
 
+def _window_area(session, window):
+    """The window's place on the screen without its frame: left, top, width, height."""
+    info = session.x(["xwininfo", "-id", str(window)]).stdout
+    return tuple(int(re.search(pattern, info).group(1)) for pattern in (
+        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
+        r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
+
+
 def _error_box_picture(session, args, name, **env):
     program = _start_with_error_box(session, args.program, **env)
     box = program.wait_window(APPLICATION_TITLE)
     program.accessible("Floating point division by zero.")
     program.wait_active(box)
-    info = session.x(["xwininfo", "-id", str(box)]).stdout
-    x, y, width, height = (int(re.search(pattern, info).group(1)) for pattern in (
-        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
-        r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
     # Pixels alone: a PNG would carry the time it was made.
     path = os.path.join(session.workdir, f"{name}.ppm")
-    session.screenshot(path, (x, y, width, height))
+    session.screenshot(path, _window_area(session, box))
     program.kill()
     with open(path, "rb") as picture:
         return picture.read()
@@ -623,12 +627,31 @@ def _scheme_colours(path):
     return {role: tuple(bytes.fromhex(listed[index].strip()[-6:])) for role, index in SCHEME_ROLES.items()}
 
 
+def _error_box_colour_faults(session, program, case, face, text):
+    """What of the error box's colours differs from the face and text wanted: the box
+    comes up when "process time" divides by a clock rate of 0."""
+    program.set_double("ClockRateMHz", 0.0)
+    program.click("process time")
+    box = program.wait_window(APPLICATION_TITLE)
+    program.accessible("Floating point division by zero.")
+    program.wait_active(box)
+    colours = session.picture(f"{case}-error-box").colours(_window_area(session, box))
+    program.key("Return")
+    program.wait_window_gone(box)
+    faults = []
+    if colours.most_common(1)[0][0] != face:
+        faults.append(f"the error box's face is {colours.most_common(1)[0][0]}, wanted {face}")
+    if colours[text] < TEXT_PIXELS:
+        faults.append(f"the error box has {colours[text]} pixels in the text colour {text}")
+    return faults
+
+
 def desktop_colours(session, args):
     """The window takes its colours from the desktop's colour scheme where the desktop
     gives one to the toolkit, here through qt6ct: a dark scheme and a high-contrast
-    one. The face, the buttons, the read-outs and their sunken borders, the heading
-    and every text are in the scheme's colours. With no desktop theme the face is a
-    light grey with black text."""
+    one. The face, the buttons, the read-outs and their sunken borders, the heading,
+    every text and the error box are in the scheme's colours. With no desktop theme
+    the face is a light grey with black text."""
     if not os.path.exists(DARK_SCHEME):
         raise Skip(f"qt6ct is not installed (no {DARK_SCHEME}; Debian package qt6ct)")
     high_contrast = os.path.join(session.workdir, "high-contrast.conf")
@@ -651,6 +674,7 @@ def desktop_colours(session, args):
             colours = _scheme_colours(scheme)
             faults = colour_faults(shown, colours["Window"], colours["Button"], colours["WindowText"],
                                    colours["ButtonText"], (colours["Dark"], colours["Light"]))
+            faults += _error_box_colour_faults(session, program, case, colours["Window"], colours["WindowText"])
         else:
             faults = colour_faults(shown, lambda colour: min(colour) >= LIGHT_FACE, shown["face"], BLACK, BLACK)
         wrong += [f"{case}: {fault}" for fault in faults]
