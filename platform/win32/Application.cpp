@@ -18,8 +18,6 @@
 
 namespace {
 
-Application* theApplication = nullptr;
-
 bool NextMessage(MSG& message, bool withInput)
 {
     if (withInput)
@@ -44,7 +42,6 @@ void DispatchWithFormKeys(MSG& message)
 Application::Application()
     : native_(std::make_unique<Native>())
 {
-    theApplication = this;
     InstallFaultTranslation();
     // The form scales itself to the screen's density, so the system must tell it the
     // real one rather than stretch a 96-dpi picture of the window.
@@ -57,14 +54,9 @@ Application::Application()
 
 Application::~Application()
 {
+    // The forms' windows before the application's, which owns them.
     forms_.clear();
     DestroyWindow(native_->window);
-    theApplication = nullptr;
-}
-
-Application* Application::Instance()
-{
-    return theApplication;
 }
 
 // Owned by the application's window: no taskbar entry of its own, and hidden with
@@ -75,17 +67,11 @@ void Application::AttachWindow(TForm& form)
     SetWindowLongPtrW(form.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(native_->window));
 }
 
-int Application::Run()
+void Application::RunEventLoop()
 {
-    if (mainForm_) {
-        ShowMainForm(*mainForm_);
-        MSG message;
-        while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0)
-            DispatchWithFormKeys(message);
-    }
-    mainForm_ = nullptr;
-    forms_.clear();
-    return 0;
+    MSG message;
+    while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchWithFormKeys(message);
 }
 
 void Application::ShowMainForm(TForm& form)
@@ -114,8 +100,8 @@ void Application::ProcessMessages()
     MSG message;
     while (NextMessage(message, level.TakesInput())) {
         if (message.message == WM_QUIT) {
-            if (theApplication)
-                theApplication->terminated_ = true;
+            if (Application* application = Application::Instance())
+                application->terminated_ = true;
             return;
         }
         DispatchWithFormKeys(message);
