@@ -1,9 +1,12 @@
 // The parts of the Application that are the same on every platform: the one
 // instance, which form is the main one, the link from a form to the application,
-// the course of Run, and how a request to end the program from outside reaches the
-// main form. Starting the toolkit, the event loop and the error box are the
-// platform's.
+// the course of Run and of a pass over the pending events, and how a request to end
+// the program from outside reaches the main form. Starting the toolkit, the event
+// loop and the error box are the platform's.
 #include "Application.h"
+
+#include "EventNesting.h"
+#include "FloatingPoint.h"
 
 namespace {
 
@@ -53,6 +56,15 @@ int Application::Run()
     mainForm_ = nullptr;
     forms_.clear();
     return 0;
+}
+
+// The platform's code runs with its own floating-point settings; each pass counts
+// towards the bound on nesting (EventNesting.h).
+void Application::ProcessMessages()
+{
+    FpuScope platform(FpuScope::Platform);
+    const EventNestingLevel level;
+    DispatchPendingEvents(level.TakesInput());
 }
 
 void Application::CloseMainForm()

@@ -116,6 +116,9 @@ private:
     void ShowMainForm(TForm& form);
     // The platform's event loop, until the program ends.
     void RunEventLoop();
+    // The platform's part of ProcessMessages: every pending event, or every one but
+    // input (keys, mouse), which then waits in the queue.
+    static void DispatchPendingEvents(bool withInput);
 
     // Makes this application the one Instance() answers. Declared first, it is made
     // before the platform's part starts and goes after everything else has gone.

@@ -9,7 +9,6 @@
 #include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
-#include "EventNesting.h"
 #include "ExecutableName.h"
 #include "FloatingPoint.h"
 #include "TerminationWatch.h"
@@ -59,11 +58,9 @@ void Application::ShowMainForm(TForm& form)
     form.Activated();
 }
 
-void Application::ProcessMessages()
+void Application::DispatchPendingEvents(bool withInput)
 {
-    FpuScope platform(FpuScope::Platform);
-    const EventNestingLevel level;
-    if (!level.TakesInput()) {
+    if (!withInput) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }

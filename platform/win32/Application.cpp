@@ -7,7 +7,6 @@
 #include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
-#include "EventNesting.h"
 #include "ExecutableName.h"
 #include "FloatingPoint.h"
 #include "FormActivation.h"
@@ -93,12 +92,10 @@ void Application::ShowMainForm(TForm& form)
     form.Activated();
 }
 
-void Application::ProcessMessages()
+void Application::DispatchPendingEvents(bool withInput)
 {
-    FpuScope platform(FpuScope::Platform);
-    const EventNestingLevel level;
     MSG message;
-    while (NextMessage(message, level.TakesInput())) {
+    while (NextMessage(message, withInput)) {
         if (message.message == WM_QUIT) {
             if (Application* application = Application::Instance())
                 application->terminated_ = true;
