@@ -18,14 +18,17 @@ newest_date=$(printf '%s\n' "$releases" | grep -F " version=\"$newest\"" | sed -
 
 # The changelog: its first entry is its newest.
 entry=$(sed -n '1s/^quarzik (\([^)]*\)).*/\1/p' "$changelog")
-entry_time=$(sed -n 's/^ -- .*>  \(.*\)$/\1/p' "$changelog" | head -n 1)
+# Its trailer line: " -- " the maintainer, two spaces and the time.
+entry_time=$(sed -n '/^ -- /{s/^ -- .*  \(.*\)$/\1/p;q}' "$changelog")
 [ "$entry" = "$deb_version" ] ||
     fail "the newest entry of $(basename "$changelog") is '$entry', the package's version is $deb_version: add its entry at the top"
 
 if [ $status -eq 0 ]; then
-    entry_date=$(date -u -d "$entry_time" +%F) || fail "the changelog's entry has no readable date: '$entry_time'"
-    [ "$entry_date" = "$newest_date" ] ||
-        fail "$version is dated $newest_date in $(basename "$metainfo") and $entry_date in $(basename "$changelog")"
+    if ! entry_date=$(date -u -d "${entry_time:-no time}" +%F 2>/dev/null); then
+        fail "the newest entry of $(basename "$changelog") has no readable time: '$entry_time'"
+    elif [ "$entry_date" != "$newest_date" ]; then
+        fail "$version is dated '$newest_date' in $(basename "$metainfo") and $entry_date in $(basename "$changelog")"
+    fi
 fi
 [ $status -eq 0 ] && echo "PASS: $version is the newest release of both records, dated $newest_date"
 exit $status
