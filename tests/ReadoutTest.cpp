@@ -1,5 +1,7 @@
+#include "Application.h"
 #include "ClockRate.h"
 #include "DecimalSeparator.h"
+#include "ReferenceComputation.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,46 @@ TEST_F(Readouts, ProcessTimeShowsMicroseconds)
     form->Button2->Click();
     const std::string shown = form->StaticText1->Text();
     EXPECT_TRUE(IsProcessTime(shown, DecimalSeparator())) << shown;
+}
+
+TEST_F(Readouts, ProcessTimeIsTheWorksCyclesAtTheShownRate)
+{
+    // The tests' own timing of the work, divided by the rate the window shows. One
+    // click times the work once; a run the system interrupted is clicked again.
+    const std::string rate = form->StaticText2->Text();
+    ASSERT_TRUE(IsRateText(rate)) << rate;
+    const double expected = Reference::ComputationCycles() / std::stod(rate);
+    std::string shown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        form->Button2->Click();
+        shown = form->StaticText1->Text();
+        if (Reference::WithinProcessTimeFactor(Reference::ShownMicroseconds(shown, DecimalSeparator()), expected))
+            return;
+    }
+    ADD_FAILURE() << "the window shows " << shown << " at " << rate << "; the tests' own run of the work takes "
+                  << expected << " microseconds";
+}
+
+TEST_F(Readouts, ResetDrawsWhatIsPendingBeforeItMeasures)
+{
+    // A repaint of the lower read-out is due when the user presses "reset", as the
+    // pressed button's own is; the window must be drawn before the half second in which
+    // it cannot be. The paint sees the old rate: the measurement had not yet run.
+    Application::ProcessMessages();
+    ClockRateMHz = 1.0;
+    double rateWhenPainted = 0.0;
+    int paints = 0;
+    const PaintWatch watch(form->StaticText1, [&] {
+        ++paints;
+        rateWhenPainted = ClockRateMHz;
+    });
+    QueueRepaint(form->StaticText1);
+
+    form->Button3->Click();
+
+    EXPECT_GT(paints, 0) << "the read-out was not drawn while 'reset' ran";
+    EXPECT_EQ(rateWhenPainted, 1.0) << "the read-out was drawn only after the measurement";
+    EXPECT_GT(ClockRateMHz, 1.0);
 }
 
 TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)
