@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,18 +86,17 @@ TEST_F(Readouts, ResetDrawsWhatIsPendingBeforeItMeasures)
     // it cannot be. The paint sees the old rate: the measurement had not yet run.
     Application::ProcessMessages();
     ClockRateMHz = 1.0;
-    double rateWhenPainted = 0.0;
-    int paints = 0;
+    std::optional<double> rateWhenPainted;
     const PaintWatch watch(form->StaticText1, [&] {
-        ++paints;
-        rateWhenPainted = ClockRateMHz;
+        if (!rateWhenPainted)
+            rateWhenPainted = ClockRateMHz;
     });
     QueueRepaint(form->StaticText1);
 
     form->Button3->Click();
 
-    EXPECT_GT(paints, 0) << "the read-out was not drawn while 'reset' ran";
-    EXPECT_EQ(rateWhenPainted, 1.0) << "the read-out was drawn only after the measurement";
+    ASSERT_TRUE(rateWhenPainted) << "the read-out was not drawn while 'reset' ran";
+    EXPECT_EQ(*rateWhenPainted, 1.0) << "the read-out was drawn only after the measurement";
     EXPECT_GT(ClockRateMHz, 1.0);
 }
 

@@ -59,39 +59,68 @@ def check(condition, message):
 
 class Reference:
     """What the window's figures are checked against, measured on this machine by the
-    tests' own helper (ReferenceFigures.cpp), which shares no code with the program:
-    the counter's rate over the kernel's raw clock, how far one calibration may lie
-    from it, the counter cycles of the fixed work and the factor the shown process
-    time may lie from them at the shown rate."""
+    tests' own helper (ReferenceFigures.cpp), which shares no code with the program,
+    with the rules the unit tests apply too (RawClockRate.h, ReferenceComputation.h):
+    the counter's rate over the kernel's raw clock, how far a calibration may lie from
+    it, how closely two calibrations agree to count, and in how many attempts; the
+    counter cycles of the fixed work and the factor the shown process time may lie
+    from them at the shown rate."""
 
     def __init__(self, helper):
         check(helper, "run with --reference-figures PROGRAM for this scenario")
-        printed = subprocess.run([helper], stdout=subprocess.PIPE, text=True, check=True, timeout=60).stdout
-        self.rate_mhz, self.rate_allowed_mhz, self.cycles, self.factor = (float(value) for value in printed.split())
-
-    def rate_agrees(self, shown_mhz):
-        return abs(shown_mhz - self.rate_mhz) <= self.rate_allowed_mhz
+        printed = subprocess.run([helper], stdout=subprocess.PIPE, text=True, check=True, timeout=60).stdout.split()
+        self.rate_mhz, self.rate_tolerance, self.rate_agreement = (float(value) for value in printed[:3])
+        self.calibration_attempts = int(printed[3])
+        self.cycles, self.factor = (float(value) for value in printed[4:])
 
     def process_time_agrees(self, shown_microseconds, shown_rate_mhz):
         expected = self.cycles / shown_rate_mhz
         return expected / self.factor <= shown_microseconds <= expected * self.factor
 
 
-def check_clock_rate(reference, read_rate, click_reset):
-    """The rate the window shows agrees with the reference. One measurement can be
-    thrown off by a busy machine taking the processor away at a tick edge, so "reset"
-    measures again, up to four times; a tick source or a conversion that is wrong
-    never agrees. read_rate() waits for the upper read-out and returns its MHz."""
+def main_thread_cpu_seconds(pid):
+    """The processor time the program's main thread has used (under Wine too, whose
+    threads are the system's)."""
+    with open(f"/proc/{pid}/task/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# The calibration spins on the main thread for half a second; once that thread has
+# burnt a twentieth of one after a click on "reset", the calibration is under way.
+MEASURING_CPU_SECONDS = 0.05
+
+
+def wait_until_measuring(pid, cpu_before, timeout=60):
+    deadline = time.monotonic() + timeout
+    while main_thread_cpu_seconds(pid) - cpu_before < MEASURING_CPU_SECONDS:
+        check(time.monotonic() < deadline, "the program did not start to measure after the click on 'reset'")
+        time.sleep(0.005)
+
+
+def check_clock_rate(reference, pid, read_rate, click_reset):
+    """The rate the window shows agrees with the reference. A stall at a tick edge
+    throws one calibration by chance, so "reset" measures again until two agree (the
+    rule of RawClockRate.h); their figure must lie within the tolerance. read_rate()
+    waits for the upper read-out and returns its MHz; the program's main thread is
+    pid's."""
     shown = [read_rate()]
-    while not reference.rate_agrees(shown[-1]) and len(shown) < 5:
+    agreed = None
+    while agreed is None and len(shown) < reference.calibration_attempts:
+        cpu_before = main_thread_cpu_seconds(pid)
         click_reset()
-        # Reading the window waits while the program measures; a read that comes before
-        # the click has arrived sees the old figure, and the loop clicks again.
-        time.sleep(0.3)
-        shown.append(read_rate())
-    check(reference.rate_agrees(shown[-1]),
+        # Reading the window then waits until the program has measured: the figure read
+        # is a new one, never the last read again.
+        wait_until_measuring(pid, cpu_before)
+        rate = read_rate()
+        agreed = next(((rate + earlier) / 2 for earlier in shown
+                       if abs(rate - earlier) <= rate * reference.rate_agreement), None)
+        shown.append(rate)
+    check(agreed is not None, f"no two of the calibrations {shown} MHz agreed")
+    allowed = reference.rate_mhz * reference.rate_tolerance
+    check(abs(agreed - reference.rate_mhz) <= allowed,
           f"the window showed {shown} MHz; the counter runs at {reference.rate_mhz:.1f} MHz over the kernel's raw "
-          f"clock (within {reference.rate_allowed_mhz:.1f} MHz wanted)")
+          f"clock (within {allowed:.1f} MHz wanted)")
 
 
 def check_process_time(reference, click, wait_readout, rate_mhz, separator, where):

@@ -6,25 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
 // The calibration as the window runs it (the platform's tick, the program's counter
 // read) against the counter's advance over the kernel's raw clock, which the program's
-// tick does not go through. One calibration may be thrown by a stall at a tick edge;
-// the test measures again, up to three times, and keeps the closest.
+// tick does not go through. The program's figure is the first that two of its
+// calibrations agree on (see RateAgreement).
 TEST(MeasureClockRate, WithThePlatformsTickAgreesWithTheKernelsRawClock)
 {
     const double reference = Reference::RawClockRateMHz();
-    const double allowed = reference * Reference::RateTolerance;
-    double closest = 0.0;
-    for (int attempt = 0; attempt < 3 && std::abs(closest - reference) > allowed; ++attempt) {
+    std::vector<double> rates;
+    std::optional<double> agreed;
+    while (!agreed && rates.size() < Reference::CalibrationAttempts) {
         const double rate = MeasureClockRate(Platform::GetTickCount, ReadCycleCounter);
-        if (std::abs(rate - reference) < std::abs(closest - reference))
-            closest = rate;
+        for (double earlier : rates)
+            if (std::abs(rate - earlier) <= rate * Reference::RateAgreement)
+                agreed = (rate + earlier) / 2;
+        rates.push_back(rate);
     }
-    EXPECT_NEAR(closest, reference, allowed) << "the counter advanced by " << reference
-                                             << " cycles per microsecond of the raw clock";
+    ASSERT_TRUE(agreed) << "no two of the calibrations " << ::testing::PrintToString(rates) << " agreed";
+    EXPECT_NEAR(*agreed, reference, reference * Reference::RateTolerance)
+        << "the calibrations gave " << ::testing::PrintToString(rates) << "; the counter advanced by " << reference
+        << " cycles per microsecond of the raw clock";
 }
 
 } // namespace

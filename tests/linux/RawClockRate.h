@@ -55,9 +55,17 @@ inline double RawClockRateMHz()
            / static_cast<double>(end.nanoseconds - start.nanoseconds);
 }
 
-// How far the program's one calibration may lie from the reference: a loaded machine
-// here took 0.7 % from one (a stall at a tick edge); a tick running a few percent
-// wrong must not pass.
+// How far the program's calibration may lie from the reference: a loaded machine took
+// 0.7 % from one (a stall at a tick edge); a tick running a few percent wrong must
+// not pass.
 inline constexpr double RateTolerance = 0.01;
+
+// Which of the program's calibrations count. A stall between a counter read and a
+// tick read at either end throws one by its length, which is chance: on a machine
+// with far more threads than cores a few percent either way, one time in three. Two
+// calibrations that agree this closely were not thrown; their figure is the one
+// checked. The tests calibrate up to CalibrationAttempts times to find two.
+inline constexpr double RateAgreement = 0.002;
+inline constexpr int CalibrationAttempts = 8;
 
 } // namespace Reference

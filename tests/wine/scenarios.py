@@ -199,7 +199,7 @@ def clock_rate(session, args):
     clock, measured by the tests themselves."""
     reference = Reference(args.reference_figures)
     program = started(session, args)
-    check_clock_rate(reference, lambda: _shown_rate(program), lambda: program.click("Button3"))
+    check_clock_rate(reference, program.process.pid, lambda: _shown_rate(program), lambda: program.click("Button3"))
 
 
 def _started_under(session, args, locale):

@@ -25,8 +25,8 @@ from x11session import (  # noqa: E402
     APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure,
     ProcessUnderTest, Session, Skip, counter_ban_skip_reason, run_in_private_bus, wait_for)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
-    DESIGNED_FRAME, RATE, TICKS, Reference, absolute_paths, check, check_clock_rate, process_time_scenarios,
-    run_scenario, scenario_main)
+    DESIGNED_FRAME, RATE, TICKS, Reference, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
+    process_time_scenarios, run_scenario, scenario_main, wait_until_measuring)
 # Far beyond the nesting a stack of queued clicks could hold before the program
 # bounded it: it ran out near 2,150 levels.
 FLOOD_CLICKS = 3000
@@ -106,12 +106,6 @@ def enter_right_after_start(session, args):
     program.wait_readout(UPPER_READOUT, RATE)
 
 
-def _main_thread_cpu_seconds(pid):
-    with open(f"/proc/{pid}/task/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def click_during_measurement(session, args):
     """A click that arrives while "reset" measures is handled afterwards, not lost."""
     program = started(session, args)
@@ -122,17 +116,15 @@ def click_during_measurement(session, args):
     # On a busy machine the click may come too late, after the measurement; then
     # it proves nothing and is tried again.
     for attempt in range(1, 6):
-        cpu_before = _main_thread_cpu_seconds(pid)
+        cpu_before = main_thread_cpu_seconds(pid)
         program.click("reset")
-        # The measurement spins on the main thread for half a second; once that thread
-        # has burnt a twentieth of one, it is under way with most of it still ahead.
-        wait_for("the program to start measuring",
-                 lambda: _main_thread_cpu_seconds(pid) - cpu_before >= 0.05, interval=0.005)
+        # Under way, with most of it still ahead.
+        wait_until_measuring(pid, cpu_before)
         session.x(click_ticks)
-        cpu_at_click = _main_thread_cpu_seconds(pid)
+        cpu_at_click = main_thread_cpu_seconds(pid)
         shown = program.wait_readout(LOWER_READOUT, TICKS, differs_from=shown).group(0)
         program.wait_readout(UPPER_READOUT, RATE)
-        if _main_thread_cpu_seconds(pid) - cpu_at_click >= 0.03:
+        if main_thread_cpu_seconds(pid) - cpu_at_click >= 0.03:
             print(f"the click came during the measurement at attempt {attempt}")
             return
     raise Failure("every click came after the measurement had ended; nothing was tested")
@@ -147,7 +139,7 @@ def clock_rate(session, args):
     measured by the tests themselves."""
     reference = Reference(args.reference_figures)
     program = started(session, args)
-    check_clock_rate(reference, lambda: _shown_rate(program), lambda: program.click("reset"))
+    check_clock_rate(reference, program.pid, lambda: _shown_rate(program), lambda: program.click("reset"))
 
 
 def _started_under(session, args, locale):
