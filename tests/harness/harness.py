@@ -61,17 +61,17 @@ class Reference:
     """What the window's figures are checked against, measured on this machine by the
     tests' own helper (ReferenceFigures.cpp), which shares no code with the program,
     with the rules the unit tests apply too (RawClockRate.h, ReferenceComputation.h):
-    the counter's rate over the kernel's raw clock, how far a calibration may lie from
-    it, how closely two calibrations agree to count, and in how many attempts; the
-    counter cycles of the fixed work and the factor the shown process time may lie
-    from them at the shown rate."""
+    the counter's rate over the kernel's raw clock, how far the program's figure may
+    lie from it and of how many calibrations it is the highest; the counter cycles of
+    the fixed work and the factor the shown process time may lie from them at the
+    shown rate."""
 
     def __init__(self, helper):
         check(helper, "run with --reference-figures PROGRAM for this scenario")
         printed = subprocess.run([helper], stdout=subprocess.PIPE, text=True, check=True, timeout=60).stdout.split()
-        self.rate_mhz, self.rate_tolerance, self.rate_agreement = (float(value) for value in printed[:3])
-        self.calibration_attempts = int(printed[3])
-        self.cycles, self.factor = (float(value) for value in printed[4:])
+        self.rate_mhz, self.rate_tolerance = float(printed[0]), float(printed[1])
+        self.calibrations = int(printed[2])
+        self.cycles, self.factor = float(printed[3]), float(printed[4])
 
     def process_time_agrees(self, shown_microseconds, shown_rate_mhz):
         expected = self.cycles / shown_rate_mhz
@@ -99,28 +99,22 @@ def wait_until_measuring(pid, cpu_before, timeout=60):
 
 
 def check_clock_rate(reference, pid, read_rate, click_reset):
-    """The rate the window shows agrees with the reference. A stall at a tick edge
-    throws one calibration by chance, so "reset" measures again until two agree (the
-    rule of RawClockRate.h); their figure must lie within the tolerance. read_rate()
-    waits for the upper read-out and returns its MHz; the program's main thread is
-    pid's."""
+    """The rate the window shows agrees with the reference: the highest of a few
+    calibrations, the first and those of "reset" (a stall throws one low, see
+    RawClockRate.h), lies within the tolerance. read_rate() waits for the upper
+    read-out and returns its MHz; the program's main thread is pid's."""
     shown = [read_rate()]
-    agreed = None
-    while agreed is None and len(shown) < reference.calibration_attempts:
+    while len(shown) < reference.calibrations:
         cpu_before = main_thread_cpu_seconds(pid)
         click_reset()
         # Reading the window then waits until the program has measured: the figure read
         # is a new one, never the last read again.
         wait_until_measuring(pid, cpu_before)
-        rate = read_rate()
-        agreed = next(((rate + earlier) / 2 for earlier in shown
-                       if abs(rate - earlier) <= rate * reference.rate_agreement), None)
-        shown.append(rate)
-    check(agreed is not None, f"no two of the calibrations {shown} MHz agreed")
+        shown.append(read_rate())
     allowed = reference.rate_mhz * reference.rate_tolerance
-    check(abs(agreed - reference.rate_mhz) <= allowed,
+    check(abs(max(shown) - reference.rate_mhz) <= allowed,
           f"the window showed {shown} MHz; the counter runs at {reference.rate_mhz:.1f} MHz over the kernel's raw "
-          f"clock (within {allowed:.1f} MHz wanted)")
+          f"clock (the highest within {allowed:.1f} MHz wanted)")
 
 
 def check_process_time(reference, click, wait_readout, rate_mhz, separator, where):

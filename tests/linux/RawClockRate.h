@@ -60,12 +60,12 @@ inline double RawClockRateMHz()
 // not pass.
 inline constexpr double RateTolerance = 0.01;
 
-// Which of the program's calibrations count. A stall between a counter read and a
-// tick read at either end throws one by its length, which is chance: on a machine
-// with far more threads than cores a few percent either way, one time in three. Two
-// calibrations that agree this closely were not thrown; their figure is the one
-// checked. The tests calibrate up to CalibrationAttempts times to find two.
-inline constexpr double RateAgreement = 0.002;
-inline constexpr int CalibrationAttempts = 8;
+// Which of the program's calibrations counts: the highest of a few. A stall between
+// the last counter read and the tick read after it makes the divisor grow and the
+// rate come out low by the stall's length (on a machine with far more threads than
+// cores, a few percent one time in three); the start has no such gap, its counter
+// read following the edge and the opening tick read at once. So a calibration errs
+// low, hardly ever high, and the highest of a few is the least thrown.
+inline constexpr int Calibrations = 4;
 
 } // namespace Reference
