@@ -28,6 +28,7 @@ gtest_discover_tests(platform_tests TEST_FILTER "-${QUARZIK_COUNTER_BAN_TESTS}")
 # The main window on Qt's offscreen platform.
 target_sources(window_tests PRIVATE
     ${linux}/WindowTestMain.cpp
+    ${linux}/ControlText.cpp
     ${linux}/QtWindowSupport.cpp
     ${linux}/AccessibilityTest.cpp
     ${linux}/ActivationTest.cpp

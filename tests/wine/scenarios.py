@@ -23,8 +23,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from winesession import (  # noqa: E402
-    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, counter_ban_skip_reason, run_in_wine_session,
-    scenario_parser)
+    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, colour_faults, counter_ban_skip_reason,
+    run_in_wine_session, scenario_parser, window_colours)
 from harness import (  # noqa: E402 - on the path winesession gives
     DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, Reference, absolute_paths, check, check_clock_rate,
     process_memory, process_time_scenarios, scenario_main, write_process_memory)
@@ -210,6 +210,30 @@ def _started_under(session, args, locale):
             _shown_rate(program))
 
 
+# The system colours of a high-contrast scheme, as Windows' "High Contrast Black" has
+# them but for yellow buttons' text: black faces, yellow text, white bevels and a grey
+# shadow.
+HIGH_CONTRAST = {
+    "ButtonFace": (0, 0, 0), "Window": (0, 0, 0), "WindowText": (255, 255, 0), "ButtonText": (255, 255, 0),
+    "ButtonHilight": (255, 255, 255), "ButtonLight": (0, 0, 0), "ButtonShadow": (128, 128, 128),
+    "ButtonDkShadow": (255, 255, 255),
+}
+
+
+def system_colours(session, args):
+    """With the system colours of a high-contrast scheme, the window's face, its
+    buttons, the read-outs with their sunken borders, the heading and every text are
+    in them."""
+    session.set_system_colours(HIGH_CONTRAST)
+    program = started(session, args)
+    shown = window_colours(session, program.main_window().client_origin, "high-contrast")
+    print(f"the window: {shown['picture']}")
+    faults = colour_faults(shown, HIGH_CONTRAST["ButtonFace"], HIGH_CONTRAST["ButtonFace"],
+                           HIGH_CONTRAST["WindowText"], HIGH_CONTRAST["ButtonText"],
+                           (HIGH_CONTRAST["ButtonShadow"], HIGH_CONTRAST["ButtonHilight"]))
+    check(not faults, "\n".join(faults))
+
+
 def _error_box(program, message, cause):
     """The error box: owned by the program, caption the application title, the message,
     the stop icon and one OK button, the main window disabled meanwhile."""
@@ -354,6 +378,7 @@ SCENARIOS = {
     "counter_forbidden": counter_forbidden,
     "orderly_end": orderly_end,
     "access_violation": access_violation,
+    "system_colours": system_colours,
 }
 
 

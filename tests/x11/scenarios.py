@@ -22,8 +22,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure,
-    ProcessUnderTest, Session, Skip, counter_ban_skip_reason, run_in_private_bus, wait_for)
+    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, TEXT_PIXELS, UPPER_READOUT,
+    Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, run_in_private_bus, wait_for,
+    window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
     DESIGNED_FRAME, RATE, TICKS, Reference, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
     process_time_scenarios, run_scenario, scenario_main, wait_until_measuring)
@@ -567,18 +568,22 @@ def latin1_file_name(session, args):
     program.wait_window_gone(box)
 
 
+def _window_area(session, window):
+    """The window's place on the screen without its frame: left, top, width, height."""
+    info = session.x(["xwininfo", "-id", str(window)]).stdout
+    return tuple(int(re.search(pattern, info).group(1)) for pattern in (
+        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
+        r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
+
+
 def _error_box_picture(session, args, name, **env):
     program = _start_with_error_box(session, args.program, **env)
     box = program.wait_window(APPLICATION_TITLE)
     program.accessible("Floating point division by zero.")
     program.wait_active(box)
-    info = session.x(["xwininfo", "-id", str(box)]).stdout
-    x, y, width, height = (int(re.search(pattern, info).group(1)) for pattern in (
-        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
-        r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
     # Pixels alone: a PNG would carry the time it was made.
     path = os.path.join(session.workdir, f"{name}.ppm")
-    session.screenshot(path, (x, y, width, height))
+    session.screenshot(path, _window_area(session, box))
     program.kill()
     with open(path, "rb") as picture:
         return picture.read()
@@ -591,6 +596,83 @@ def error_box_look_on_gnome(session, args):
     gnome = _error_box_picture(session, args, "gnome", XDG_CURRENT_DESKTOP="GNOME", DESKTOP_SESSION="gnome")
     check(plain == gnome, "the error box under XDG_CURRENT_DESKTOP=GNOME differs from the one under no desktop; "
                           f"see {session.workdir}/plain.ppm and gnome.ppm (QUARZIK_X11_KEEP=1 keeps them)")
+
+
+# qt6ct's colour schemes give one colour a role of the toolkit's palette, in the
+# toolkit's order of roles; the ones the window shows, by their place in that list.
+SCHEME_ROLES = {"WindowText": 0, "Button": 1, "Light": 2, "Dark": 4, "ButtonText": 8, "Window": 10}
+DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
+# A high-contrast scheme as Windows' "High Contrast Black" has it: black faces, yellow
+# text, white bevels and a grey shadow, in qt6ct's format (Active, Inactive and
+# Disabled alike).
+HIGH_CONTRAST_COLOURS = ("#ffffff00, #ff000000, #ffffffff, #ff000000, #ff808080, #ff808080, #ffffff00, "
+                         "#ffffffff, #ffffff00, #ff000000, #ff000000, #ffffffff, #ff00ffff, #ff000000, "
+                         "#ffffff00, #ff00ff00, #ff000000, #ff000000, #ff000000, #ffffff00, #ff808080")
+# A light face: every channel at least this bright.
+LIGHT_FACE = 192
+BLACK = (0, 0, 0)
+
+
+def _scheme_colours(path):
+    """The active colours of a qt6ct scheme, by the roles the window shows."""
+    with open(path) as scheme:
+        listed = re.search(r"^active_colors=(.*)$", scheme.read(), re.MULTILINE).group(1).split(",")
+    return {role: tuple(bytes.fromhex(listed[index].strip()[-6:])) for role, index in SCHEME_ROLES.items()}
+
+
+def _error_box_colour_faults(session, program, case, face, text):
+    """What of the error box's colours differs from the face and text wanted: the box
+    comes up when "process time" divides by a clock rate of 0."""
+    program.set_double("ClockRateMHz", 0.0)
+    program.click("process time")
+    box = program.wait_window(APPLICATION_TITLE)
+    program.accessible("Floating point division by zero.")
+    program.wait_active(box)
+    colours = session.picture(f"{case}-error-box").colours(_window_area(session, box))
+    program.key("Return")
+    program.wait_window_gone(box)
+    faults = []
+    if colours.most_common(1)[0][0] != face:
+        faults.append(f"the error box's face is {colours.most_common(1)[0][0]}, wanted {face}")
+    if colours[text] < TEXT_PIXELS:
+        faults.append(f"the error box has {colours[text]} pixels in the text colour {text}")
+    return faults
+
+
+def desktop_colours(session, args):
+    """The window takes its colours from the desktop's colour scheme where the desktop
+    gives one to the toolkit, here through qt6ct: a dark scheme and a high-contrast
+    one. The face, the buttons, the read-outs and their sunken borders, the heading,
+    every text and the error box are in the scheme's colours. With no desktop theme
+    the face is a light grey with black text."""
+    if not os.path.exists(DARK_SCHEME):
+        raise Skip(f"qt6ct is not installed (no {DARK_SCHEME}; Debian package qt6ct)")
+    high_contrast = os.path.join(session.workdir, "high-contrast.conf")
+    with open(high_contrast, "w") as scheme:
+        scheme.write("[ColorScheme]\n" + "".join(f"{group}_colors={HIGH_CONTRAST_COLOURS}\n"
+                                                 for group in ("active", "inactive", "disabled")))
+    wrong = []
+    for case, scheme in (("dark", DARK_SCHEME), ("high-contrast", high_contrast), ("no-theme", None)):
+        # A configuration of the test's own, and no desktop to take a theme from.
+        config = os.path.join(session.workdir, f"config-{case}")
+        os.makedirs(os.path.join(config, "qt6ct"))
+        if scheme:
+            with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as settings:
+                settings.write(f"[Appearance]\ncustom_palette=true\ncolor_scheme_path={scheme}\n")
+        program = started(session, args, XDG_CONFIG_HOME=config, QT_QPA_PLATFORMTHEME="qt6ct" if scheme else None,
+                          XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None, KDE_FULL_SESSION=None)
+        shown = window_colours(session, program.client_origin(), case)
+        print(f"{case}: {shown['picture']}")
+        if scheme:
+            colours = _scheme_colours(scheme)
+            faults = colour_faults(shown, colours["Window"], colours["Button"], colours["WindowText"],
+                                   colours["ButtonText"], (colours["Dark"], colours["Light"]))
+            faults += _error_box_colour_faults(session, program, case, colours["Window"], colours["WindowText"])
+        else:
+            faults = colour_faults(shown, lambda colour: min(colour) >= LIGHT_FACE, shown["face"], BLACK, BLACK)
+        wrong += [f"{case}: {fault}" for fault in faults]
+        close_with_alt_f4(program)
+    check(not wrong, "\n".join(wrong))
 
 
 def without_x_server(scenario):
@@ -638,6 +720,7 @@ SCENARIOS = {
     "without_display": without_display,
     "latin1_file_name": latin1_file_name,
     "error_box_look_on_gnome": error_box_look_on_gnome,
+    "desktop_colours": desktop_colours,
     "wayland_without_x": wayland_without_x,
 }
 
