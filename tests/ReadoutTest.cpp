@@ -1,12 +1,15 @@
+#include "Application.h"
 #include "ClockRate.h"
 #include "ControlText.h"
 #include "DecimalSeparator.h"
 #include "FormInspector.h"
+#include "ReferenceComputation.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +61,45 @@ TEST_F(Readouts, ProcessTimeShowsMicroseconds)
     form->Button2->Click();
     const std::string shown = TextOf(*form->StaticText1);
     EXPECT_TRUE(IsProcessTime(shown, DecimalSeparator())) << shown;
+}
+
+TEST_F(Readouts, ProcessTimeIsTheWorksCyclesAtTheShownRate)
+{
+    // The tests' own timing of the work, divided by the rate the window shows. One
+    // click times the work once; a run the system interrupted is clicked again.
+    const std::string rate = TextOf(*form->StaticText2);
+    ASSERT_TRUE(IsRateText(rate)) << rate;
+    const double expected = Reference::ComputationCycles() / std::stod(rate);
+    std::string shown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        form->Button2->Click();
+        shown = TextOf(*form->StaticText1);
+        if (Reference::WithinProcessTimeFactor(Reference::ShownMicroseconds(shown, DecimalSeparator()), expected))
+            return;
+    }
+    ADD_FAILURE() << "the window shows " << shown << " at " << rate << "; the tests' own run of the work takes "
+                  << expected << " microseconds";
+}
+
+TEST_F(Readouts, ResetDrawsWhatIsPendingBeforeItMeasures)
+{
+    // A repaint of the lower read-out is due when the user presses "reset", as the
+    // pressed button's own is; the window must be drawn before the half second in which
+    // it cannot be. The paint sees the old rate: the measurement had not yet run.
+    Application::ProcessMessages();
+    ClockRateMHz = 1.0;
+    std::optional<double> rateWhenPainted;
+    const PaintWatch watch(form->StaticText1, [&] {
+        if (!rateWhenPainted)
+            rateWhenPainted = ClockRateMHz;
+    });
+    QueueRepaint(form->StaticText1);
+
+    form->Button3->Click();
+
+    ASSERT_TRUE(rateWhenPainted) << "the read-out was not drawn while 'reset' ran";
+    EXPECT_EQ(*rateWhenPainted, 1.0) << "the read-out was drawn only after the measurement";
+    EXPECT_GT(ClockRateMHz, 1.0);
 }
 
 TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)

@@ -3,6 +3,7 @@
 program on its own screen, drives it with real input and checks what it shows.
 
     scenarios.py PROGRAM SCENARIO [--forbid-counter LIBRARY] [--counter-ban-probe PROBE]
+                 [--reference-figures PROGRAM]
         runs one scenario: exit code 0 passed, 1 failed, 77 skipped
     scenarios.py --list
         the scenario names, one a line
@@ -25,7 +26,8 @@ from x11session import (  # noqa: E402
     Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, run_in_private_bus, wait_for,
     window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
-    DESIGNED_FRAME, RATE, TICKS, absolute_paths, check, check_process_time_separator, run_scenario, scenario_main)
+    DESIGNED_FRAME, RATE, TICKS, Reference, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
+    process_time_scenarios, run_scenario, scenario_main, wait_until_measuring)
 # Far beyond the nesting a stack of queued clicks could hold before the program
 # bounded it: it ran out near 2,150 levels.
 FLOOD_CLICKS = 3000
@@ -105,12 +107,6 @@ def enter_right_after_start(session, args):
     program.wait_readout(UPPER_READOUT, RATE)
 
 
-def _main_thread_cpu_seconds(pid):
-    with open(f"/proc/{pid}/task/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def click_during_measurement(session, args):
     """A click that arrives while "reset" measures is handled afterwards, not lost."""
     program = started(session, args)
@@ -121,40 +117,37 @@ def click_during_measurement(session, args):
     # On a busy machine the click may come too late, after the measurement; then
     # it proves nothing and is tried again.
     for attempt in range(1, 6):
-        cpu_before = _main_thread_cpu_seconds(pid)
+        cpu_before = main_thread_cpu_seconds(pid)
         program.click("reset")
-        # The measurement spins on the main thread for half a second; once that thread
-        # has burnt a twentieth of one, it is under way with most of it still ahead.
-        wait_for("the program to start measuring",
-                 lambda: _main_thread_cpu_seconds(pid) - cpu_before >= 0.05, interval=0.005)
+        # Under way, with most of it still ahead.
+        wait_until_measuring(pid, cpu_before)
         session.x(click_ticks)
-        cpu_at_click = _main_thread_cpu_seconds(pid)
+        cpu_at_click = main_thread_cpu_seconds(pid)
         shown = program.wait_readout(LOWER_READOUT, TICKS, differs_from=shown).group(0)
         program.wait_readout(UPPER_READOUT, RATE)
-        if _main_thread_cpu_seconds(pid) - cpu_at_click >= 0.03:
+        if main_thread_cpu_seconds(pid) - cpu_at_click >= 0.03:
             print(f"the click came during the measurement at attempt {attempt}")
             return
     raise Failure("every click came after the measurement had ended; nothing was tested")
 
 
-def _process_time(session, args, locale, separator):
+def _shown_rate(program):
+    return int(program.wait_readout(UPPER_READOUT, RATE).group(1))
+
+
+def clock_rate(session, args):
+    """The clock rate agrees with the counter's advance over the kernel's raw clock,
+    measured by the tests themselves."""
+    reference = Reference(args.reference_figures)
+    program = started(session, args)
+    check_clock_rate(reference, program.pid, lambda: _shown_rate(program), lambda: program.click("reset"))
+
+
+def _started_under(session, args, locale):
     program = started(session, args, LC_ALL=locale)
-    check_process_time_separator(lambda: program.click("process time"),
-                                 lambda pattern, before: program.wait_readout(LOWER_READOUT, pattern,
-                                                                              differs_from=before),
-                                 separator, f"under LC_ALL={locale}")
-
-
-def process_time(session, args):
-    """"process time" shows microseconds with a decimal point by default..."""
-    _process_time(session, args, "C.UTF-8", ".")
-
-
-def process_time_decimal_comma(session, args):
-    """... and with the user's decimal comma under an Austrian locale. The toolkit
-    knows the locale's conventions itself; the C library need not have it generated,
-    and on most machines it has not."""
-    _process_time(session, args, "de_AT.UTF-8", ",")
+    return (lambda: program.click("process time"),
+            lambda pattern, before: program.wait_readout(LOWER_READOUT, pattern, differs_from=before),
+            _shown_rate(program))
 
 
 def _dismiss_error_box(program, message, cause):
@@ -712,8 +705,8 @@ SCENARIOS = {
     "cpu_ticks_by_mouse": cpu_ticks_by_mouse,
     "enter_right_after_start": enter_right_after_start,
     "click_during_measurement": click_during_measurement,
-    "process_time": process_time,
-    "process_time_decimal_comma": process_time_decimal_comma,
+    "clock_rate": clock_rate,
+    **process_time_scenarios(_started_under),
     "counter_forbidden": counter_forbidden,
     "error_box_empty_title": error_box_empty_title,
     "orderly_end": orderly_end,
@@ -738,7 +731,9 @@ def parse(argv):
     parser.add_argument("scenario", choices=SCENARIOS)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
     parser.add_argument("--counter-ban-probe", metavar="PROBE")
-    return absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe")
+    parser.add_argument("--reference-figures", metavar="PROGRAM")
+    return absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe",
+                          "reference_figures")
 
 
 def inner_main(argv, workdir):
