@@ -1,9 +1,11 @@
 // How the program ends when the session ends: log-out and shut-down reach it as
-// SIGTERM, also while the error box of its first activation holds the start open.
+// SIGTERM, also while the error box of its first activation holds the start open,
+// and a session manager may send SIGHUP right behind it.
 #include "Application.h"
 #include "Form.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,87 @@ TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
             std::_Exit(application.Run());
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// When the second of two termination signals comes, relative to the program's end.
+enum class SecondSignal {
+    WithTheFirst,         // both caught before the event loop looks
+    WhileTheToolkitEnds,  // the loop has ended, the toolkit is being torn down
+    AfterTheApplication,  // the application object is gone, the process not yet
+};
+SecondSignal secondSignal = SecondSignal::WithTheFirst;
+
+void RaiseSecondSignal()
+{
+    std::raise(SIGHUP);
+}
+
+// A main form whose session ends once the event loop runs: SIGTERM, as at log-out,
+// and SIGHUP right behind it, as a session manager may send them.
+class SessionEndForm : public TForm {
+public:
+    SessionEndForm() : TForm(Description.window, 96) { Build(*this, Description); }
+
+    TButton* Button = nullptr;
+
+    void FormActivate()
+    {
+        QTimer::singleShot(0, qApp, [] {
+            std::raise(SIGTERM);
+            if (secondSignal == SecondSignal::WithTheFirst)
+                RaiseSecondSignal();
+            QTimer::singleShot(StuckAfter, qApp, [] {
+                std::fputs("still running after SIGTERM\n", stderr);
+                std::_Exit(StuckExitCode);
+            });
+        });
+        if (secondSignal == SecondSignal::WhileTheToolkitEnds)
+            qAddPostRoutine(RaiseSecondSignal);
+    }
+
+    static const ControlDescription<SessionEndForm> Controls[];
+    static const FormDescription<SessionEndForm> Description;
+};
+
+const ControlDescription<SessionEndForm> SessionEndForm::Controls[] = {
+    {{"Button", {8, 8, 97, 25}, nullptr, "OK", "", 0, true}, &SessionEndForm::Button},
+};
+const FormDescription<SessionEndForm> SessionEndForm::Description{
+    {"SessionEndForm", "Session end", {10, 10, 200, 100}, {"MS Sans Serif", "Liberation Sans", 11, false}, 13},
+    Controls,
+    &SessionEndForm::FormActivate,
+};
+
+TEST(TerminationDeathTest, ASecondSignalWhileTheProgramEndsEndsItAsTheFirstDoes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        SecondSignal when;
+    };
+    const Case cases[] = {
+        {"SIGHUP with SIGTERM", SecondSignal::WithTheFirst},
+        {"SIGHUP while the toolkit is torn down", SecondSignal::WhileTheToolkitEnds},
+        {"SIGHUP after the application object is gone", SecondSignal::AfterTheApplication},
+    };
+    for (const Case& c : cases) {
+        secondSignal = c.when;
+        EXPECT_EXIT(
+            {
+                Application& application = *Application::Instance();
+                SessionEndForm* form = nullptr;
+                application.CreateForm(form);
+                const int exitCode = application.Run();
+                // The end of main, here in the child: the application object and the
+                // toolkit with it go, then the process ends.
+                application.~Application();
+                if (secondSignal == SecondSignal::AfterTheApplication)
+                    RaiseSecondSignal();
+                std::_Exit(exitCode);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+    }
 }
 
 } // namespace
