@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/uio.h>
+#include <sysexits.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -94,6 +97,35 @@ FaultKind KindOf(int signal, int code, const unsigned char* instruction)
     }
 }
 
+// A sandbox may forbid the counter and refuse the setting that allows it. Then the
+// read cannot be done for the clock: retried, it would fault again with this signal
+// blocked, which the kernel ends without a word; and a counter left allowed would
+// let the program's own reads go through. The program says which in one line and
+// ends, with only what a signal handler may call.
+[[noreturn]] void CannotGoOn(const char* what, int error)
+{
+    constexpr char Prefix[] = "quarzik: cannot go on: ";
+    constexpr char Separator[] = ": ";
+    const char* reason = strerrordesc_np(error);
+    if (!reason)
+        reason = "unknown error";
+    const iovec line[] = {
+        {const_cast<char*>(Prefix), sizeof Prefix - 1},
+        {const_cast<char*>(what), std::strlen(what)},
+        {const_cast<char*>(Separator), sizeof Separator - 1},
+        {const_cast<char*>(reason), std::strlen(reason)},
+        {const_cast<char*>("\n"), 1},
+    };
+    [[maybe_unused]] const auto written = writev(STDERR_FILENO, line, std::size(line));
+    _exit(EX_OSERR);
+}
+
+void SetCounterMode(int mode, const char* failure)
+{
+    if (prctl(PR_SET_TSC, mode) != 0)
+        CannotGoOn(failure, errno);
+}
+
 // With the counter forbidden, the C library's clock (the kernel's vDSO) and the
 // toolkit fault on it too, although they only want the time. They get the read done
 // for them: allowed for the moment of this one instruction, then forbidden again.
@@ -101,7 +133,7 @@ void EmulateCounterRead(mcontext_t& machine, const unsigned char* code)
 {
     int mode = PR_TSC_SIGSEGV;
     prctl(PR_GET_TSC, &mode);
-    prctl(PR_SET_TSC, PR_TSC_ENABLE);
+    SetCounterMode(PR_TSC_ENABLE, "the time-stamp counter could not be allowed for the clock's read");
     std::uint32_t low = 0;
     std::uint32_t high = 0;
     std::uint32_t processor = 0;
@@ -110,7 +142,7 @@ void EmulateCounterRead(mcontext_t& machine, const unsigned char* code)
         asm volatile("rdtscp" : "=a"(low), "=d"(high), "=c"(processor));
     else
         asm volatile("rdtsc" : "=a"(low), "=d"(high));
-    prctl(PR_SET_TSC, mode);
+    SetCounterMode(mode, "the time-stamp counter could not be forbidden again after the clock's read");
 
     machine.gregs[REG_RAX] = low;
     machine.gregs[REG_RDX] = high;
