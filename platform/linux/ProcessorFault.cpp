@@ -19,10 +19,6 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-// Bounds of the executable's own code, from the linker.
-extern "C" const char __executable_start[];
-extern "C" const char etext[];
-
 namespace {
 
 constexpr int FaultSignals[] = {SIGSEGV, SIGILL, SIGFPE};
@@ -60,10 +56,11 @@ InstructionBytes ReadInstruction(const unsigned char* instruction)
     return bytes;
 }
 
-bool InOwnCode(const unsigned char* instruction)
+// The interrupted code's x87 state, which the kernel saved for the handler.
+const void* X87Raiser(const mcontext_t& machine)
 {
-    const auto* at = reinterpret_cast<const char*>(instruction);
-    return at >= __executable_start && at < etext;
+    const _libc_fpstate* x87 = machine.fpregs;
+    return x87 ? X87RaisingInstruction(x87->cwd, x87->swd, x87->rip) : nullptr;
 }
 
 FaultKind KindOf(int signal, int code, const unsigned char* instruction)
@@ -159,7 +156,7 @@ void OnFault(int signal, siginfo_t* info, void* context)
     const InstructionBytes bytes = fromHardware ? ReadInstruction(instruction) : InstructionBytes{};
     if (bytes.readable) {
         const FaultVerdict verdict = ClassifyFault({KindOf(signal, info->si_code, bytes.code), InProgramCode(),
-                                                    InOwnCode(instruction), IsCounterRead(bytes.code)});
+                                                    instruction, X87Raiser(machine), IsCounterRead(bytes.code)});
         switch (verdict.action) {
         case FaultAction::EmulateCounterRead:
             EmulateCounterRead(machine, bytes.code);
