@@ -24,51 +24,62 @@ constexpr std::chrono::seconds StuckAfter{60};
 constexpr int NoBoxExitCode = 2;
 constexpr int StuckExitCode = 3;
 
-// A main form whose first activation fails: its error box is up before the event
-// loop has started. While the box is up, the session ends.
-class FailingStartForm : public TForm {
+// A main form whose first activation does what the test sets here; the session
+// then ends from within the event loop.
+void (*activation)() = nullptr;
+
+class SessionEndForm : public TForm {
 public:
-    FailingStartForm() : TForm(Description.window, 96) { Build(*this, Description); }
+    SessionEndForm() : TForm(Description.window, 96) { Build(*this, Description); }
 
     TButton* Button = nullptr;
 
-    void FormActivate()
-    {
+    void FormActivate() { activation(); }
+
+    static const ControlDescription<SessionEndForm> Controls[];
+    static const FormDescription<SessionEndForm> Description;
+};
+
+const ControlDescription<SessionEndForm> SessionEndForm::Controls[] = {
+    {{"Button", {8, 8, 97, 25}, nullptr, "OK", "", 0, true}, &SessionEndForm::Button},
+};
+const FormDescription<SessionEndForm> SessionEndForm::Description{
+    {"SessionEndForm", "Session end", {10, 10, 200, 100}, {"MS Sans Serif", "Liberation Sans", 11, false}, 13},
+    Controls,
+    &SessionEndForm::FormActivate,
+};
+
+// SIGTERM from the event loop, and the end of the child if the program outlives it.
+void EndTheSession(void (*more)() = [] {})
+{
+    std::raise(SIGTERM);
+    more();
+    QTimer::singleShot(StuckAfter, qApp, [] {
+        std::fputs("still running after SIGTERM\n", stderr);
+        std::_Exit(StuckExitCode);
+    });
+}
+
+TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
+{
+    // The first activation fails: its error box is up before the event loop has
+    // started. While the box is up, the session ends.
+    activation = [] {
         QTimer::singleShot(0, qApp, [] {
             if (!QApplication::activeModalWidget()) {
                 std::fputs("no error box was up\n", stderr);
                 std::_Exit(NoBoxExitCode);
             }
-            std::raise(SIGTERM);
-            QTimer::singleShot(StuckAfter, qApp, [] {
-                std::fputs("still running after SIGTERM\n", stderr);
-                std::_Exit(StuckExitCode);
-            });
+            EndTheSession();
         });
         throw std::runtime_error("The first activation failed");
-    }
-
-    static const ControlDescription<FailingStartForm> Controls[];
-    static const FormDescription<FailingStartForm> Description;
-};
-
-const ControlDescription<FailingStartForm> FailingStartForm::Controls[] = {
-    {{"Button", {8, 8, 97, 25}, nullptr, "OK", "", 0, true}, &FailingStartForm::Button},
-};
-const FormDescription<FailingStartForm> FailingStartForm::Description{
-    {"FailingStartForm", "Failing start", {10, 10, 200, 100}, {"MS Sans Serif", "Liberation Sans", 11, false}, 13},
-    Controls,
-    &FailingStartForm::FormActivate,
-};
-
-TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
-{
+    };
     // The child starts afresh, with the one application object it catches signals for.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Application& application = *Application::Instance();
-            FailingStartForm* form = nullptr;
+            SessionEndForm* form = nullptr;
             application.CreateForm(form);
             // Its code, without the clean-up of the test run's application object,
             // which the leak check would then count against this child.
@@ -90,44 +101,20 @@ void RaiseSecondSignal()
     std::raise(SIGHUP);
 }
 
-// A main form whose session ends once the event loop runs: SIGTERM, as at log-out,
-// and SIGHUP right behind it, as a session manager may send them.
-class SessionEndForm : public TForm {
-public:
-    SessionEndForm() : TForm(Description.window, 96) { Build(*this, Description); }
-
-    TButton* Button = nullptr;
-
-    void FormActivate()
-    {
+TEST(TerminationDeathTest, ASecondSignalWhileTheProgramEndsEndsItAsTheFirstDoes)
+{
+    // SIGTERM, as at log-out, and SIGHUP right behind it, as a session manager may
+    // send them.
+    activation = [] {
         QTimer::singleShot(0, qApp, [] {
-            std::raise(SIGTERM);
-            if (secondSignal == SecondSignal::WithTheFirst)
-                RaiseSecondSignal();
-            QTimer::singleShot(StuckAfter, qApp, [] {
-                std::fputs("still running after SIGTERM\n", stderr);
-                std::_Exit(StuckExitCode);
+            EndTheSession([] {
+                if (secondSignal == SecondSignal::WithTheFirst)
+                    RaiseSecondSignal();
             });
         });
         if (secondSignal == SecondSignal::WhileTheToolkitEnds)
             qAddPostRoutine(RaiseSecondSignal);
-    }
-
-    static const ControlDescription<SessionEndForm> Controls[];
-    static const FormDescription<SessionEndForm> Description;
-};
-
-const ControlDescription<SessionEndForm> SessionEndForm::Controls[] = {
-    {{"Button", {8, 8, 97, 25}, nullptr, "OK", "", 0, true}, &SessionEndForm::Button},
-};
-const FormDescription<SessionEndForm> SessionEndForm::Description{
-    {"SessionEndForm", "Session end", {10, 10, 200, 100}, {"MS Sans Serif", "Liberation Sans", 11, false}, 13},
-    Controls,
-    &SessionEndForm::FormActivate,
-};
-
-TEST(TerminationDeathTest, ASecondSignalWhileTheProgramEndsEndsItAsTheFirstDoes)
-{
+    };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* name;
