@@ -68,10 +68,14 @@ bool InOwnCode(const void* instruction)
     return at >= quarzik_own_code_start && at < quarzik_own_code_end;
 }
 
+unsigned X87Unmasked(std::uint16_t control, std::uint16_t status)
+{
+    return status & FpuFlag::All & ~control;
+}
+
 const void* X87RaisingInstruction(std::uint16_t control, std::uint16_t status, std::uint64_t lastInstruction)
 {
-    const bool raised = (status & FpuFlag::All & ~control) != 0;
-    return raised && lastInstruction ? reinterpret_cast<const void*>(lastInstruction) : nullptr;
+    return X87Unmasked(control, status) && lastInstruction ? reinterpret_cast<const void*>(lastInstruction) : nullptr;
 }
 
 FaultVerdict ClassifyFault(const FaultFacts& facts)

@@ -64,6 +64,9 @@ FaultVerdict ClassifyFault(const FaultFacts& facts);
 // into the executable (on Windows).
 bool InOwnCode(const void* instruction);
 
+// The x87's exception flags that are raised and not masked, from its saved words.
+unsigned X87Unmasked(std::uint16_t control, std::uint16_t status);
+
 // From the x87's saved state: its last instruction when it raised an exception it
 // does not mask (the one delivered now), nullptr otherwise.
 const void* X87RaisingInstruction(std::uint16_t control, std::uint16_t status, std::uint64_t lastInstruction);

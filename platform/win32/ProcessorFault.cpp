@@ -85,7 +85,7 @@ unsigned RaisedSse(const CONTEXT& context)
 
 unsigned RaisedX87(const CONTEXT& context)
 {
-    return context.FltSave.StatusWord & FpuFlag::All & ~context.FltSave.ControlWord;
+    return X87Unmasked(context.FltSave.ControlWord, context.FltSave.StatusWord);
 }
 
 FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
