@@ -23,6 +23,9 @@ endif()
 # exception handler); the faulting instructions must
 # therefore be covered by the unwind tables.
 add_compile_options(-fnon-call-exceptions)
+# Only that code may be unwound from a fault: the linker sets it apart from the
+# run-times linked with it, and a fault is translated only there.
+add_link_options(-Wl,-T,${CMAKE_CURRENT_LIST_DIR}/OwnCode.ld)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)
 

@@ -1,5 +1,6 @@
 // The user's decimal separator, taken from the regional settings when the
-// application starts and again whenever the system announces a change of them. The
+// application starts and, on Windows, again whenever the system announces a change
+// of them (a Linux desktop announces none to a running program). The
 // rule for what the settings give is here; fetching their text is the platform's,
 // and the number texts themselves are laid out in measure/.
 #pragma once

@@ -2,6 +2,17 @@
 
 #include <cmath>
 
+namespace {
+
+// A font that reports lines of no height (a broken face, a metrics call that
+// failed) gives no line height to scale by; the design's own is used instead.
+bool LineHeightGiven(int lineHeight)
+{
+    return lineHeight > 0;
+}
+
+} // namespace
+
 bool PlausibleDensity(double density)
 {
     return density >= LowestDensity && density <= HighestDensity;
@@ -29,13 +40,15 @@ int ScaledWindowFontHeight(int designHeight, int density)
 
 int DesignFaceLineHeight(int shown, int shownAtDesignSize, int designLineHeight)
 {
+    if (!LineHeightGiven(shown) || !LineHeightGiven(shownAtDesignSize))
+        return designLineHeight;
     return RoundDiv(static_cast<long long>(designLineHeight) * shown, shownAtDesignSize);
 }
 
 int WindowFontLineHeight(const ShownWindowFont& font, int designLineHeight)
 {
     if (font.designedFace)
-        return font.lineHeight;
+        return LineHeightGiven(font.lineHeight) ? font.lineHeight : designLineHeight;
     return DesignFaceLineHeight(font.lineHeight, font.lineHeightAtDesignSize, designLineHeight);
 }
 

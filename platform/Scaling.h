@@ -27,6 +27,7 @@ struct Bounds {
 };
 
 // numerator / denominator rounded to the nearest integer, halves away from zero.
+// The denominator must not be 0: callers pass no figure measured by the platform.
 int RoundDiv(long long numerator, long long denominator);
 
 int ScaledWindowFontHeight(int designHeight, int density);
@@ -35,6 +36,7 @@ int ScaledWindowFontHeight(int designHeight, int density);
 // size: the line height of the face actually shown, relative to that face's own at
 // the designed size. A stand-in face whose lines are a pixel shorter than the
 // designed one's must not shrink the window where the density has not changed it.
+// A line height of 0 or less is not given: the design's is returned.
 int DesignFaceLineHeight(int shown, int shownAtDesignSize, int designLineHeight);
 
 // The window font as the platform made it at the scaled size.
@@ -46,7 +48,8 @@ struct ShownWindowFont {
 
 // The line height the scaling goes by: the designed face's own where it is shown
 // (its lines at a density need not follow its lines at 96 pixels per inch: a bitmap
-// face brings another set of sizes), a stand-in's normalised to the design.
+// face brings another set of sizes), a stand-in's normalised to the design; where
+// the face reports lines of no height, the design's, so nothing is scaled by it.
 int WindowFontLineHeight(const ShownWindowFont& font, int designLineHeight);
 
 // Each edge times lineHeight / designLineHeight; width and height follow the edges.

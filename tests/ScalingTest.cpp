@@ -62,6 +62,25 @@ TEST(Scaling, TheDesignedFaceGoesByItsOwnLinesAStandInByTheDesign)
             << c.font.designedFace << ' ' << c.font.lineHeight << '/' << c.font.lineHeightAtDesignSize;
 }
 
+TEST(Scaling, AFaceReportingLinesOfNoHeightScalesNothing)
+{
+    const ShownWindowFont fonts[] = {
+        {true, 0, 0}, // the designed face, without lines
+        {true, -1, 0},
+        {false, 16, 0}, // a stand-in without lines at the designed size
+        {false, 0, 12}, // nor at the scaled one
+        {false, -3, -2},
+    };
+    const Bounds readout = {8, 120, 209, 25};
+    for (const ShownWindowFont& font : fonts) {
+        const int lineHeight = WindowFontLineHeight(font, 13);
+        EXPECT_EQ(lineHeight, 13) << font.designedFace << ' ' << font.lineHeight << '/' << font.lineHeightAtDesignSize;
+        const FormScaling scaling(120, lineHeight, 13);
+        EXPECT_EQ(scaling.Place(readout), readout);
+        EXPECT_EQ(scaling.FontHeight(16), 16);
+    }
+}
+
 TEST(Scaling, NothingChangesWhereTheLineHeightOrTheDensityHasNot)
 {
     struct Case {

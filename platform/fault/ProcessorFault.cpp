@@ -1,5 +1,11 @@
 #include "ProcessorFault.h"
 
+#include "FloatingPoint.h"
+
+// Bounds of the program's own code, from the linker (cmake/OwnCode.ld).
+extern "C" const unsigned char quarzik_own_code_start[];
+extern "C" const unsigned char quarzik_own_code_end[];
+
 namespace {
 
 constexpr unsigned char TwoByteEscape = 0x0F;
@@ -56,9 +62,27 @@ bool IsPrivilegedInstruction(const unsigned char* code)
     }
 }
 
+bool InOwnCode(const void* instruction)
+{
+    const auto* at = static_cast<const unsigned char*>(instruction);
+    return at >= quarzik_own_code_start && at < quarzik_own_code_end;
+}
+
+unsigned X87Unmasked(std::uint16_t control, std::uint16_t status)
+{
+    return status & FpuFlag::All & ~control;
+}
+
+const void* X87RaisingInstruction(std::uint16_t control, std::uint16_t status, std::uint64_t lastInstruction)
+{
+    return X87Unmasked(control, status) && lastInstruction ? reinterpret_cast<const void*>(lastInstruction) : nullptr;
+}
+
 FaultVerdict ClassifyFault(const FaultFacts& facts)
 {
-    const bool ours = facts.inHandler && facts.inOwnCode;
+    const bool x87Fault = facts.x87RaisedAt && FloatMessage(facts.kind) != nullptr;
+    const void* raisedAt = x87Fault ? facts.x87RaisedAt : facts.deliveredAt;
+    const bool ours = facts.inHandler && InOwnCode(raisedAt) && InOwnCode(facts.deliveredAt);
     if (facts.kind == FaultKind::PrivilegedInstruction && facts.counterRead && !ours)
         // The platform's own clock reads, made while the program has the counter
         // forbidden: they only want the time.

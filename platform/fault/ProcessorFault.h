@@ -6,6 +6,7 @@
 // facts and carries the decision out.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 
 class ProcessorFault : public std::exception {
@@ -42,16 +43,33 @@ struct FaultVerdict {
 
 struct FaultFacts {
     FaultKind kind;
-    bool inHandler;   // the program's handler code was running (its settings in force)
-    bool inOwnCode;   // the faulting instruction lies in the program's own executable
-                      // (on Windows that includes the C++ library linked into it)
-    bool counterRead; // the faulting instruction is RDTSC or RDTSCP
+    bool inHandler;          // the program's handler code was running (its settings in force)
+    const void* deliveredAt; // where the processor stopped: a translated fault is thrown from here
+    const void* x87RaisedAt; // the x87 instruction that raised the exception delivered now, which
+                             // the x87 reports only at its next instruction; nullptr for any other
+    bool counterRead;        // the faulting instruction is RDTSC or RDTSCP
 };
 
-// Translates only a fault of the program's own code while a handler runs; a fault
-// inside a library the handler called, even a floating-point trap under the
-// program's settings, stays fatal.
+// Translates only a fault of the program's own code while a handler runs: raised
+// in its own code and delivered there, for an x87 exception is delivered at the
+// next x87 instruction, which may lie in a library the handler called, or be the
+// program's after a library raised it. A fault inside a library, even a
+// floating-point trap under the program's settings, stays fatal.
 FaultVerdict ClassifyFault(const FaultFacts& facts);
+
+// Whether `instruction` lies in the program's own code: what was compiled from its
+// own sources, with -fnon-call-exceptions, which alone can be unwound from any
+// instruction. The linker gathers it in a section of its own (cmake/OwnCode.ld);
+// the C and C++ run-times and GoogleTest are not in it, also where they are linked
+// into the executable (on Windows).
+bool InOwnCode(const void* instruction);
+
+// The x87's exception flags that are raised and not masked, from its saved words.
+unsigned X87Unmasked(std::uint16_t control, std::uint16_t status);
+
+// From the x87's saved state: its last instruction when it raised an exception it
+// does not mask (the one delivered now), nullptr otherwise.
+const void* X87RaisingInstruction(std::uint16_t control, std::uint16_t status, std::uint64_t lastInstruction);
 
 // x86 decoding of the instruction at `code`, as far as the classification needs it.
 bool IsCounterRead(const unsigned char* code);

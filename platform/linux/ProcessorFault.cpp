@@ -10,15 +10,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/uio.h>
+#include <sysexits.h>
 #include <ucontext.h>
 #include <unistd.h>
-
-// Bounds of the executable's own code, from the linker.
-extern "C" const char __executable_start[];
-extern "C" const char etext[];
 
 namespace {
 
@@ -57,10 +56,11 @@ InstructionBytes ReadInstruction(const unsigned char* instruction)
     return bytes;
 }
 
-bool InOwnCode(const unsigned char* instruction)
+// The interrupted code's x87 state, which the kernel saved for the handler.
+const void* X87Raiser(const mcontext_t& machine)
 {
-    const auto* at = reinterpret_cast<const char*>(instruction);
-    return at >= __executable_start && at < etext;
+    const _libc_fpstate* x87 = machine.fpregs;
+    return x87 ? X87RaisingInstruction(x87->cwd, x87->swd, x87->rip) : nullptr;
 }
 
 FaultKind KindOf(int signal, int code, const unsigned char* instruction)
@@ -94,6 +94,35 @@ FaultKind KindOf(int signal, int code, const unsigned char* instruction)
     }
 }
 
+// A sandbox may forbid the counter and refuse the setting that allows it. Then the
+// read cannot be done for the clock: retried, it would fault again with this signal
+// blocked, which the kernel ends without a word; and a counter left allowed would
+// let the program's own reads go through. The program says which in one line and
+// ends, with only what a signal handler may call.
+[[noreturn]] void CannotGoOn(const char* what, int error)
+{
+    constexpr char Prefix[] = "quarzik: cannot go on: ";
+    constexpr char Separator[] = ": ";
+    const char* reason = strerrordesc_np(error);
+    if (!reason)
+        reason = "unknown error";
+    const iovec line[] = {
+        {const_cast<char*>(Prefix), sizeof Prefix - 1},
+        {const_cast<char*>(what), std::strlen(what)},
+        {const_cast<char*>(Separator), sizeof Separator - 1},
+        {const_cast<char*>(reason), std::strlen(reason)},
+        {const_cast<char*>("\n"), 1},
+    };
+    [[maybe_unused]] const auto written = writev(STDERR_FILENO, line, std::size(line));
+    _exit(EX_OSERR);
+}
+
+void SetCounterMode(int mode, const char* failure)
+{
+    if (prctl(PR_SET_TSC, mode) != 0)
+        CannotGoOn(failure, errno);
+}
+
 // With the counter forbidden, the C library's clock (the kernel's vDSO) and the
 // toolkit fault on it too, although they only want the time. They get the read done
 // for them: allowed for the moment of this one instruction, then forbidden again.
@@ -101,7 +130,7 @@ void EmulateCounterRead(mcontext_t& machine, const unsigned char* code)
 {
     int mode = PR_TSC_SIGSEGV;
     prctl(PR_GET_TSC, &mode);
-    prctl(PR_SET_TSC, PR_TSC_ENABLE);
+    SetCounterMode(PR_TSC_ENABLE, "the time-stamp counter could not be allowed for the clock's read");
     std::uint32_t low = 0;
     std::uint32_t high = 0;
     std::uint32_t processor = 0;
@@ -110,7 +139,7 @@ void EmulateCounterRead(mcontext_t& machine, const unsigned char* code)
         asm volatile("rdtscp" : "=a"(low), "=d"(high), "=c"(processor));
     else
         asm volatile("rdtsc" : "=a"(low), "=d"(high));
-    prctl(PR_SET_TSC, mode);
+    SetCounterMode(mode, "the time-stamp counter could not be forbidden again after the clock's read");
 
     machine.gregs[REG_RAX] = low;
     machine.gregs[REG_RDX] = high;
@@ -127,7 +156,7 @@ void OnFault(int signal, siginfo_t* info, void* context)
     const InstructionBytes bytes = fromHardware ? ReadInstruction(instruction) : InstructionBytes{};
     if (bytes.readable) {
         const FaultVerdict verdict = ClassifyFault({KindOf(signal, info->si_code, bytes.code), InProgramCode(),
-                                                    InOwnCode(instruction), IsCounterRead(bytes.code)});
+                                                    instruction, X87Raiser(machine), IsCounterRead(bytes.code)});
         switch (verdict.action) {
         case FaultAction::EmulateCounterRead:
             EmulateCounterRead(machine, bytes.code);

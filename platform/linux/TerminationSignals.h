@@ -13,5 +13,6 @@ int TerminationSignalDescriptor();
 // Empties the pipe of the signals caught so far.
 void DrainTerminationSignals();
 
-// The signals' default actions back, and the pipe closed.
+// The signals' default actions back, and the pipe closed: before catching afresh.
+// The program itself catches them until it ends.
 void StopCatchingTerminationSignals();

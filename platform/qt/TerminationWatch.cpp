@@ -24,8 +24,10 @@ void WatchTerminationSignals(std::function<void()> onSignal)
 
 void StopWatchingTerminationSignals()
 {
-    // The notifier goes before the descriptor it watches.
+    // The signals are still caught, into the pipe no one reads now: a session
+    // manager sends SIGHUP right behind SIGTERM, and the second must not end the
+    // program, while its forms and the toolkit are torn down, otherwise than the
+    // first.
     delete watcher;
     watcher = nullptr;
-    StopCatchingTerminationSignals();
 }

@@ -8,5 +8,6 @@
 // `onSignal` runs once, on the GUI thread.
 void WatchTerminationSignals(std::function<void()> onSignal);
 
-// Stops watching, and catching: the signals' default actions back, the pipe closed.
+// Stops watching. The signals are still caught until the process ends: one that
+// comes while the program closes changes nothing of how it ends.
 void StopWatchingTerminationSignals();

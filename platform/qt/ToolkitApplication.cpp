@@ -1,6 +1,5 @@
 #include "ToolkitApplication.h"
 
-#include "DecimalSeparator.h"
 #include "ProcessorFault.h"
 #include "TerminationSignals.h"
 #include "ToolkitEnvironment.h"
@@ -53,11 +52,4 @@ ToolkitApplication::ToolkitApplication()
         setStyle(classic);
     setDesktopFileName(QStringLiteral("io.github.quarzik.Quarzik"));
     setWindowIcon(QIcon(QPixmap(quarzik)));
-}
-
-bool ToolkitApplication::event(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange)
-        ReadDecimalSeparator();
-    return QApplication::event(event);
 }

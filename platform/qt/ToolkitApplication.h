@@ -1,7 +1,7 @@
 // The toolkit's application object as the program starts it: fault translation and
 // termination signals in place first, no command line, the classic Windows style,
-// the program's icon, and a fresh decimal separator when the locale changes. Owned
-// by the Application; what the program does with the toolkit is the Application's.
+// the program's icon. Owned by the Application; what the program does with the
+// toolkit is the Application's, reading the decimal separator at start among it.
 #pragma once
 
 #include <QApplication>
@@ -9,7 +9,4 @@
 class ToolkitApplication : public QApplication {
 public:
     ToolkitApplication();
-
-protected:
-    bool event(QEvent* event) override;
 };

@@ -24,10 +24,6 @@ constexpr ULONG_PTR ExecuteAccess = 8;
 // Added to the faulting instruction's address to make the trampoline's return address.
 constexpr DWORD64 InsideFaultingInstruction = 1;
 
-// The program's own executable in memory.
-const unsigned char* imageStart = nullptr;
-const unsigned char* imageEnd = nullptr;
-
 // The message the redirected thread throws; one fault at a time per thread.
 thread_local const char* pendingMessage = nullptr;
 
@@ -89,7 +85,7 @@ unsigned RaisedSse(const CONTEXT& context)
 
 unsigned RaisedX87(const CONTEXT& context)
 {
-    return context.FltSave.StatusWord & FpuFlag::All & ~context.FltSave.ControlWord;
+    return X87Unmasked(context.FltSave.ControlWord, context.FltSave.StatusWord);
 }
 
 FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
@@ -130,21 +126,12 @@ FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
 // An x87 exception is delivered at the next x87 instruction; the one that raised
 // it is in the saved FPU state (its 64-bit instruction pointer spans the offset,
 // selector and reserved words of the 32-bit layout).
-const unsigned char* RaisingInstruction(const EXCEPTION_RECORD& record, const CONTEXT& context)
+const void* X87Raiser(const CONTEXT& context)
 {
-    if (RaisedX87(context)) {
-        const XMM_SAVE_AREA32& fpu = context.FltSave;
-        const std::uint64_t pointer = std::uint64_t{fpu.ErrorOffset} | std::uint64_t{fpu.ErrorSelector} << 32
-                                      | std::uint64_t{fpu.Reserved2} << 48;
-        if (pointer)
-            return reinterpret_cast<const unsigned char*>(pointer);
-    }
-    return static_cast<const unsigned char*>(record.ExceptionAddress);
-}
-
-bool InOwnCode(const unsigned char* instruction)
-{
-    return instruction >= imageStart && instruction < imageEnd;
+    const XMM_SAVE_AREA32& fpu = context.FltSave;
+    const std::uint64_t pointer = std::uint64_t{fpu.ErrorOffset} | std::uint64_t{fpu.ErrorSelector} << 32
+                                  | std::uint64_t{fpu.Reserved2} << 48;
+    return X87RaisingInstruction(fpu.ControlWord, fpu.StatusWord, pointer);
 }
 
 // The flags that raised the exception would raise it again at the next x87
@@ -174,7 +161,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception)
         return EXCEPTION_CONTINUE_SEARCH;
     const auto* instruction = static_cast<const unsigned char*>(record.ExceptionAddress);
     const FaultVerdict verdict
-        = ClassifyFault({kind, InProgramCode(), InOwnCode(RaisingInstruction(record, context)),
+        = ClassifyFault({kind, InProgramCode(), instruction, X87Raiser(context),
                          kind == FaultKind::PrivilegedInstruction && IsCounterRead(instruction)});
     // Windows has no way to allow the counter read for a moment, so there is
     // nothing to emulate; everything not translated is the system's to handle,
@@ -183,15 +170,6 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception)
         return EXCEPTION_CONTINUE_SEARCH;
     RedirectToThrow(context, verdict.message);
     return EXCEPTION_CONTINUE_EXECUTION;
-}
-
-void FindOwnImage()
-{
-    const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    imageStart = base;
-    imageEnd = base + headers->OptionalHeader.SizeOfImage;
 }
 
 // 64-bit Windows may swallow an exception that leaves a window procedure called
@@ -216,7 +194,6 @@ void KeepCallbackExceptions()
 void InstallFaultTranslation()
 {
     static const bool installed = [] {
-        FindOwnImage();
         KeepCallbackExceptions();
         return AddVectoredExceptionHandler(1, OnException) != nullptr;
     }();

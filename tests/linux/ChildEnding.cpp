@@ -22,6 +22,11 @@ std::optional<ChildEnding> RunInWatchedChild(void (*body)())
         if (!WIFSTOPPED(status))
             break;
         passOn = WSTOPSIG(status);
+        if (passOn == SIGFPE) {
+            user_regs_struct registers{};
+            ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+            ending.instruction = registers.rip;
+        }
         if (passOn == SIGSEGV) {
             siginfo_t info{};
             ptrace(PTRACE_GETSIGINFO, child, nullptr, &info);
@@ -36,5 +41,6 @@ std::optional<ChildEnding> RunInWatchedChild(void (*body)())
         }
     }
     ending.accessViolation = WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
+    ending.floatingPointTrap = WIFSIGNALED(status) && WTERMSIG(status) == SIGFPE;
     return ending;
 }

@@ -36,6 +36,7 @@ target_sources(window_tests PRIVATE
     ${linux}/FloodTest.cpp
     ${linux}/KeyboardTest.cpp
     ${linux}/LayoutTest.cpp
+    ${linux}/SeparatorAtStartTest.cpp
     ${linux}/TerminationTest.cpp
 )
 target_include_directories(window_tests PRIVATE ${linux})

@@ -1,9 +1,11 @@
 // How the program ends when the session ends: log-out and shut-down reach it as
-// SIGTERM, also while the error box of its first activation holds the start open.
+// SIGTERM, also while the error box of its first activation holds the start open,
+// and a session manager may send SIGHUP right behind it.
 #include "Application.h"
 #include "Form.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,57 +24,125 @@ constexpr std::chrono::seconds StuckAfter{60};
 constexpr int NoBoxExitCode = 2;
 constexpr int StuckExitCode = 3;
 
-// A main form whose first activation fails: its error box is up before the event
-// loop has started. While the box is up, the session ends.
-class FailingStartForm : public TForm {
+// A main form whose first activation does what the test sets here; the session
+// then ends from within the event loop.
+void (*activation)() = nullptr;
+
+class SessionEndForm : public TForm {
 public:
-    FailingStartForm() : TForm(Description.window, 96) { Build(*this, Description); }
+    SessionEndForm() : TForm(Description.window, 96) { Build(*this, Description); }
 
     TButton* Button = nullptr;
 
-    void FormActivate()
-    {
+    void FormActivate() { activation(); }
+
+    static const ControlDescription<SessionEndForm> Controls[];
+    static const FormDescription<SessionEndForm> Description;
+};
+
+const ControlDescription<SessionEndForm> SessionEndForm::Controls[] = {
+    {{"Button", {8, 8, 97, 25}, nullptr, "OK", "", 0, true}, &SessionEndForm::Button},
+};
+const FormDescription<SessionEndForm> SessionEndForm::Description{
+    {"SessionEndForm", "Session end", {10, 10, 200, 100}, {"MS Sans Serif", "Liberation Sans", 11, false}, 13},
+    Controls,
+    &SessionEndForm::FormActivate,
+};
+
+// SIGTERM from the event loop, and the end of the child if the program outlives it.
+void EndTheSession(void (*more)() = [] {})
+{
+    std::raise(SIGTERM);
+    more();
+    QTimer::singleShot(StuckAfter, qApp, [] {
+        std::fputs("still running after SIGTERM\n", stderr);
+        std::_Exit(StuckExitCode);
+    });
+}
+
+TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
+{
+    // The first activation fails: its error box is up before the event loop has
+    // started. While the box is up, the session ends.
+    activation = [] {
         QTimer::singleShot(0, qApp, [] {
             if (!QApplication::activeModalWidget()) {
                 std::fputs("no error box was up\n", stderr);
                 std::_Exit(NoBoxExitCode);
             }
-            std::raise(SIGTERM);
-            QTimer::singleShot(StuckAfter, qApp, [] {
-                std::fputs("still running after SIGTERM\n", stderr);
-                std::_Exit(StuckExitCode);
-            });
+            EndTheSession();
         });
         throw std::runtime_error("The first activation failed");
-    }
-
-    static const ControlDescription<FailingStartForm> Controls[];
-    static const FormDescription<FailingStartForm> Description;
-};
-
-const ControlDescription<FailingStartForm> FailingStartForm::Controls[] = {
-    {{"Button", {8, 8, 97, 25}, nullptr, "OK", "", 0, true}, &FailingStartForm::Button},
-};
-const FormDescription<FailingStartForm> FailingStartForm::Description{
-    {"FailingStartForm", "Failing start", {10, 10, 200, 100}, {"MS Sans Serif", "Liberation Sans", 11, false}, 13},
-    Controls,
-    &FailingStartForm::FormActivate,
-};
-
-TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
-{
+    };
     // The child starts afresh, with the one application object it catches signals for.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             Application& application = *Application::Instance();
-            FailingStartForm* form = nullptr;
+            SessionEndForm* form = nullptr;
             application.CreateForm(form);
             // Its code, without the clean-up of the test run's application object,
             // which the leak check would then count against this child.
             std::_Exit(application.Run());
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// When the second of two termination signals comes, relative to the program's end.
+enum class SecondSignal {
+    WithTheFirst,         // both caught before the event loop looks
+    WhileTheToolkitEnds,  // the loop has ended, the toolkit is being torn down
+    AfterTheApplication,  // the application object is gone, the process not yet
+};
+SecondSignal secondSignal = SecondSignal::WithTheFirst;
+
+void RaiseSecondSignal()
+{
+    std::raise(SIGHUP);
+}
+
+TEST(TerminationDeathTest, ASecondSignalWhileTheProgramEndsEndsItAsTheFirstDoes)
+{
+    // SIGTERM, as at log-out, and SIGHUP right behind it, as a session manager may
+    // send them.
+    activation = [] {
+        QTimer::singleShot(0, qApp, [] {
+            EndTheSession([] {
+                if (secondSignal == SecondSignal::WithTheFirst)
+                    RaiseSecondSignal();
+            });
+        });
+        if (secondSignal == SecondSignal::WhileTheToolkitEnds)
+            qAddPostRoutine(RaiseSecondSignal);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        SecondSignal when;
+    };
+    const Case cases[] = {
+        {"SIGHUP with SIGTERM", SecondSignal::WithTheFirst},
+        {"SIGHUP while the toolkit is torn down", SecondSignal::WhileTheToolkitEnds},
+        {"SIGHUP after the application object is gone", SecondSignal::AfterTheApplication},
+    };
+    for (const Case& c : cases) {
+        secondSignal = c.when;
+        EXPECT_EXIT(
+            {
+                Application& application = *Application::Instance();
+                SessionEndForm* form = nullptr;
+                application.CreateForm(form);
+                const int exitCode = application.Run();
+                // The end of main, here in the child: the application object and the
+                // toolkit with it go, then the process ends.
+                application.~Application();
+                if (secondSignal == SecondSignal::AfterTheApplication)
+                    RaiseSecondSignal();
+                std::_Exit(exitCode);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
+    }
 }
 
 } // namespace

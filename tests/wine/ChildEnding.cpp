@@ -31,6 +31,26 @@ std::uintptr_t ImageStart()
     ExitProcess(0);
 }();
 
+bool IsFloatingPointTrap(DWORD code)
+{
+    constexpr DWORD FloatMultipleFaults = 0xC00002B4;
+    constexpr DWORD FloatMultipleTraps = 0xC00002B5;
+    switch (code) {
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case FloatMultipleFaults:
+    case FloatMultipleTraps:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void RecordLastChance(const EXCEPTION_RECORD& record, DWORD& code, ChildEnding& ending)
 {
     code = record.ExceptionCode;
@@ -92,6 +112,8 @@ std::optional<ChildEnding> RunInWatchedChild(void (*body)())
         case EXIT_PROCESS_DEBUG_EVENT:
             ending.accessViolation = lastChanceCode == EXCEPTION_ACCESS_VIOLATION
                                      && event.u.ExitProcess.dwExitCode == EXCEPTION_ACCESS_VIOLATION;
+            ending.floatingPointTrap = IsFloatingPointTrap(lastChanceCode)
+                                       && event.u.ExitProcess.dwExitCode == lastChanceCode;
             ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
             CloseHandle(child.hProcess);
             return ending;
