@@ -27,7 +27,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 SUITE=trixie
 SKIPPED=77
 # Raise it when make_root changes, so that the cached roots are made again.
-ROOT_RECIPE=3
+ROOT_RECIPE=2
 # What the root holds: the groups of scripts/packages.txt that building and testing
 # the Linux build need, and the root's own.
 ROOT_GROUPS="tools build picture linux-tests package emulated debian13-root"
