@@ -34,11 +34,11 @@ ROOT_GROUPS="tools build picture linux-tests package emulated debian13-root"
 # Limits, in seconds: generous, as the machines are shared and busy; a step's limit is
 # cut to what is left of --limit.
 PROBE_TIMEOUT=30
-BOOTSTRAP_TIMEOUT=900
+BOOTSTRAP_TIMEOUT=600
 INSTALL_TIMEOUT=1200
-BUILD_TIMEOUT=1200
-TESTS_TIMEOUT=1200
-PACKAGE_TIMEOUT=600
+BUILD_TIMEOUT=2100
+TESTS_TIMEOUT=900
+PACKAGE_TIMEOUT=300
 STEP_TIMEOUT=300
 # How long a run waits for another run on this machine that makes the root or works
 # on the one it would replace.
