@@ -1,8 +1,33 @@
-// The parts of the Application that are the same on every platform: which form is
-// the main one, the link from a form to the application, and how a request to end
+// The parts of the Application that are the same on every platform: the one
+// instance, which form is the main one, the link from a form to the application,
+// the course of Run and of a pass over the pending events, and how a request to end
 // the program from outside reaches the main form. Starting the toolkit, the event
 // loop and the error box are the platform's.
 #include "Application.h"
+
+#include "EventNesting.h"
+#include "FloatingPoint.h"
+
+namespace {
+
+Application* theApplication = nullptr;
+
+} // namespace
+
+Application::Registration::Registration(Application* application)
+{
+    theApplication = application;
+}
+
+Application::Registration::~Registration()
+{
+    theApplication = nullptr;
+}
+
+Application* Application::Instance()
+{
+    return theApplication;
+}
 
 void Application::AdoptForm(std::unique_ptr<TForm> form)
 {
@@ -17,6 +42,29 @@ void Application::Attach(TForm& form)
 {
     form.BelongTo(*this);
     AttachWindow(form);
+}
+
+// The program may have ended during the main form's first showing (from its
+// activation handler, or on a termination request); the event loop then never starts.
+int Application::Run()
+{
+    if (mainForm_) {
+        ShowMainForm(*mainForm_);
+        if (!terminated_)
+            RunEventLoop();
+    }
+    mainForm_ = nullptr;
+    forms_.clear();
+    return 0;
+}
+
+// The platform's code runs with its own floating-point settings; each pass counts
+// towards the bound on nesting (EventNesting.h).
+void Application::ProcessMessages()
+{
+    FpuScope platform(FpuScope::Platform);
+    const EventNestingLevel level;
+    DispatchPendingEvents(level.TakesInput());
 }
 
 void Application::CloseMainForm()

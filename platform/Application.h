@@ -61,10 +61,9 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // The application while one exists, otherwise null: for code the system calls
+    // with none at hand (the Windows application window's procedure).
     static Application* Instance();
-
-    // The caption of error boxes and the text of the taskbar entry.
-    const std::string& Title() const { return title_; }
 
     // Creates a form owned by the application; the first one becomes the main form.
     template <class Form>
@@ -77,20 +76,9 @@ public:
     TForm* MainForm() const { return mainForm_; }
     bool IsMainForm(const TForm& form) const override { return &form == mainForm_; }
 
-    // Links the form to this application without owning it: its errors are shown in
-    // the application's box, and on Windows its window belongs to the application's.
-    // CreateForm does this for the forms it makes; a test for a form of its own.
-    void Attach(TForm& form);
-
     // Shows the main form as the launcher asked, runs the event loop until the
     // program ends, destroys the forms; the exit code is always 0.
     int Run();
-
-    // The first showing of a main form: placed by its outer frame and, unless the
-    // launcher asked for it minimised (Windows), activated before this returns, so
-    // that its activation handler has finished before the event loop handles a
-    // single event.
-    void ShowMainForm(TForm& form);
 
     // Dispatches every pending event, then returns without waiting. A quit found
     // there only marks the program as ending.
@@ -98,7 +86,6 @@ public:
 
     // Ends the event loop at its next check; a main form's closing calls it.
     void Terminate() override;
-    bool Terminated() const { return terminated_; }
 
     // A request to end the program from outside its forms (a termination signal,
     // the taskbar entry's close): the main form is closed as the user would close it,
@@ -112,13 +99,39 @@ public:
     Native& NativePart() const { return *native_; }
 
 private:
+    // The tests' view of what is kept private here (tests/ApplicationInspector.h).
+    friend class ApplicationInspector;
+
     void AdoptForm(std::unique_ptr<TForm> form);
+    // Links the form to this application without owning it: its errors are shown in
+    // the application's box, and on Windows its window belongs to the application's.
+    void Attach(TForm& form);
     // The platform's part of Attach.
     void AttachWindow(TForm& form);
 
+    // The first showing of a main form: placed by its outer frame and, unless the
+    // launcher asked for it minimised (Windows), activated before this returns, so
+    // that its activation handler has finished before the event loop handles a
+    // single event.
+    void ShowMainForm(TForm& form);
+    // The platform's event loop, until the program ends.
+    void RunEventLoop();
+    // The platform's part of ProcessMessages: every pending event, or every one but
+    // input (keys, mouse), which then waits in the queue.
+    static void DispatchPendingEvents(bool withInput);
+
+    // Makes this application the one Instance() answers. Declared first, it is made
+    // before the platform's part starts and goes after everything else has gone.
+    struct Registration {
+        explicit Registration(Application* application);
+        ~Registration();
+    };
+    Registration registration_{this};
     std::unique_ptr<Native> native_;
+    // Declared after the platform's part: the forms go before it.
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
+    // The caption of error boxes and the text of the taskbar entry.
     std::string title_;
     bool terminated_ = false;
 };

@@ -7,7 +7,6 @@
 #include "NativeHandle.h"
 
 #include <string>
-#include <string_view>
 
 class TControl {
 public:
@@ -19,7 +18,6 @@ public:
     // The native control; null for one the window draws itself.
     NativeHandle Handle() const { return handle_; }
     const ControlLook& Look() const { return look_; }
-    std::string_view Name() const { return look_.name; }
 
     bool Focused() const;
     void SetFocus();
@@ -33,13 +31,11 @@ private:
 class TLabel : public TControl {
 public:
     using TControl::TControl;
-    std::string Caption() const;
 };
 
 class TButton : public TControl {
 public:
     using TControl::TControl;
-    std::string Caption() const;
     // As a click with the mouse: the button's handler runs.
     void Click();
     // Drawn as the default button, the one Enter presses.
@@ -51,7 +47,6 @@ public:
 class TStaticText : public TControl {
 public:
     using TControl::TControl;
-    std::string Text() const;
     // Called from the program's handlers; the platform gets its own floating-point
     // settings back while it lays the text out.
     void SetText(const std::string& text);

@@ -1,5 +1,7 @@
 #include "DecimalSeparator.h"
 
+#include "Utf8Sequence.h"
+
 namespace {
 
 std::string separator = ".";
@@ -7,32 +9,6 @@ std::string separator = ".";
 constexpr std::string_view Fallback = ".";
 // What a decoder puts where it met text it could not decode (U+FFFD).
 constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
-
-// The length of the one well-formed UTF-8 sequence `text` starts with, or 0.
-std::size_t SequenceLength(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text.front());
-    std::size_t length = 0;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4;
-    if (length == 0 || text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            return 0;
-    const auto second = static_cast<unsigned char>(text[1]);
-    // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90)
-        || (lead == 0xF4 && second >= 0x90))
-        return 0;
-    return length;
-}
 
 } // namespace
 
@@ -44,7 +20,7 @@ const std::string& DecimalSeparator()
 std::string SeparatorFrom(std::string_view settingText)
 {
     if (settingText.empty() || settingText == ReplacementCharacter
-        || SequenceLength(settingText) != settingText.size())
+        || Utf8SequenceLength(settingText) != settingText.size())
         return std::string(Fallback);
     return std::string(settingText);
 }

@@ -15,14 +15,6 @@ const TForm* lastActivated = nullptr;
 
 } // namespace
 
-std::vector<TControl*> TForm::Controls() const
-{
-    std::vector<TControl*> controls;
-    for (const auto& control : controls_)
-        controls.push_back(control.get());
-    return controls;
-}
-
 void TForm::OrderFocusRing()
 {
     focusRing_.clear();

@@ -23,8 +23,6 @@ public:
 
     const WindowLook& Look() const { return look_; }
     NativeHandle Handle() const;
-    // The controls in the order of the description.
-    std::vector<TControl*> Controls() const;
     TControl* FocusedControl() const;
 
     // As the user closing the window: a main form's closing ends the program.
@@ -75,6 +73,9 @@ protected:
     void Build(Form& self, const FormDescription<Form>& description);
 
 private:
+    // The tests' view of what is kept private here (tests/FormInspector.h).
+    friend class FormInspector;
+
     template <class Form>
     static std::function<void()> Bound(Form& self, FormHandler<Form> handler)
     {

@@ -23,6 +23,9 @@ TEST(ApplicationTitle, FileNameCutAtFirstFullStopRestInLowerCase)
         {"\U0001D400", "\U0001D400"},
         // A Latin-1 name the system decoded with a replacement character.
         {"\uFFFDRGER.bin", "\uFFFDrger"},
+        // A byte that starts no character is kept on its own, however many bytes
+        // its value would lead.
+        {"\xFF" "ABC.exe", "\xFF" "abc"},
         {"X.", "X"},
     };
     for (const Case& c : cases)

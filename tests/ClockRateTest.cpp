@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -102,6 +103,27 @@ TEST(MeasureClockRate, RealCounterAgainstAWrappingTick)
     // between a counter read and a tick read on a loaded machine, which the
     // measurement does not guard against.
     EXPECT_NEAR(wrapped, plain, plain * 0.2);
+}
+
+TEST(PlatformTick, StepsByOneMillisecond)
+{
+    // The calibration ends within a step of 500 ms only if the tick moves in steps of
+    // one: a coarser one still gives the right rate, but holds the window longer. Watch
+    // 100 edges. A thread that lost the processor for a while sees a bigger step now
+    // and then; the steps of one must still make up most of them.
+    constexpr int Edges = 100;
+    int ones = 0;
+    std::uint32_t last = Platform::GetTickCount();
+    const auto watching = std::chrono::steady_clock::now();
+    for (int edge = 0; edge < Edges && std::chrono::steady_clock::now() - watching < std::chrono::seconds(2);) {
+        const std::uint32_t now = Platform::GetTickCount();
+        if (now == last)
+            continue;
+        ones += now - last == 1;
+        last = now;
+        ++edge;
+    }
+    EXPECT_GT(ones, Edges / 2) << "of " << Edges << " edges watched, " << ones << " were steps of one millisecond";
 }
 
 TEST(RateText, WholeMegahertz)

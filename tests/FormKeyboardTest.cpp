@@ -12,7 +12,7 @@ using FormKeyboard = ShownForm;
 std::string FocusedName(const TForm& form)
 {
     const TControl* focused = form.FocusedControl();
-    return focused ? std::string(focused->Name()) : "(none)";
+    return focused ? std::string(focused->Look().name) : "(none)";
 }
 
 TEST_F(FormKeyboard, TheFormTakesItsKeysOnlyWithoutCombinations)

@@ -1,10 +1,15 @@
+#include "Application.h"
 #include "ClockRate.h"
+#include "ControlText.h"
 #include "DecimalSeparator.h"
+#include "FormInspector.h"
+#include "ReferenceComputation.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,9 +48,9 @@ using Readouts = ShownForm;
 TEST_F(Readouts, CpuTicksShowsTheLiveCounter)
 {
     form->Button1->Click();
-    const std::string first = form->StaticText1->Text();
+    const std::string first = TextOf(*form->StaticText1);
     form->Button1->Click();
-    const std::string second = form->StaticText1->Text();
+    const std::string second = TextOf(*form->StaticText1);
     EXPECT_TRUE(IsHex16(first)) << first;
     EXPECT_TRUE(IsHex16(second)) << second;
     EXPECT_NE(first, second);
@@ -54,8 +59,47 @@ TEST_F(Readouts, CpuTicksShowsTheLiveCounter)
 TEST_F(Readouts, ProcessTimeShowsMicroseconds)
 {
     form->Button2->Click();
-    const std::string shown = form->StaticText1->Text();
+    const std::string shown = TextOf(*form->StaticText1);
     EXPECT_TRUE(IsProcessTime(shown, DecimalSeparator())) << shown;
+}
+
+TEST_F(Readouts, ProcessTimeIsTheWorksCyclesAtTheShownRate)
+{
+    // The tests' own timing of the work, divided by the rate the window shows. One
+    // click times the work once; a run the system interrupted is clicked again.
+    const std::string rate = TextOf(*form->StaticText2);
+    ASSERT_TRUE(IsRateText(rate)) << rate;
+    const double expected = Reference::ComputationCycles() / std::stod(rate);
+    std::string shown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        form->Button2->Click();
+        shown = TextOf(*form->StaticText1);
+        if (Reference::WithinProcessTimeFactor(Reference::ShownMicroseconds(shown, DecimalSeparator()), expected))
+            return;
+    }
+    ADD_FAILURE() << "the window shows " << shown << " at " << rate << "; the tests' own run of the work takes "
+                  << expected << " microseconds";
+}
+
+TEST_F(Readouts, ResetDrawsWhatIsPendingBeforeItMeasures)
+{
+    // A repaint of the lower read-out is due when the user presses "reset", as the
+    // pressed button's own is; the window must be drawn before the half second in which
+    // it cannot be. The paint sees the old rate: the measurement had not yet run.
+    Application::ProcessMessages();
+    ClockRateMHz = 1.0;
+    std::optional<double> rateWhenPainted;
+    const PaintWatch watch(form->StaticText1, [&] {
+        if (!rateWhenPainted)
+            rateWhenPainted = ClockRateMHz;
+    });
+    QueueRepaint(form->StaticText1);
+
+    form->Button3->Click();
+
+    ASSERT_TRUE(rateWhenPainted) << "the read-out was not drawn while 'reset' ran";
+    EXPECT_EQ(*rateWhenPainted, 1.0) << "the read-out was drawn only after the measurement";
+    EXPECT_GT(ClockRateMHz, 1.0);
 }
 
 TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)
@@ -68,8 +112,8 @@ TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)
 
     // The measured rate in whole megahertz, rounded to the nearest.
     ASSERT_GT(ClockRateMHz, 1.0);
-    EXPECT_EQ(form->StaticText2->Text(), std::to_string(std::llround(ClockRateMHz)) + " MHz");
-    EXPECT_EQ(form->StaticText1->Text(), "kept");
+    EXPECT_EQ(TextOf(*form->StaticText2), std::to_string(std::llround(ClockRateMHz)) + " MHz");
+    EXPECT_EQ(TextOf(*form->StaticText1), "kept");
 }
 
 TEST_F(Readouts, ControlsAreBoundToTheirMembersWithTheirTexts)
@@ -82,15 +126,15 @@ TEST_F(Readouts, ControlsAreBoundToTheirMembersWithTheirTexts)
         {form->Label1, "Label1"}, {form->Button1, "Button1"}, {form->StaticText1, "StaticText1"},
         {form->Button2, "Button2"}, {form->StaticText2, "StaticText2"}, {form->Button3, "Button3"},
     };
-    ASSERT_EQ(form->Controls().size(), std::size(cases));
+    ASSERT_EQ(FormInspector::Controls(*form).size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(form->Controls()[i], cases[i].control) << cases[i].name;
-        EXPECT_EQ(cases[i].control->Name(), cases[i].name);
+        EXPECT_EQ(FormInspector::Controls(*form)[i], cases[i].control) << cases[i].name;
+        EXPECT_EQ(cases[i].control->Look().name, cases[i].name);
     }
-    EXPECT_EQ(form->Button1->Caption(), "CPU ticks");
-    EXPECT_EQ(form->Button2->Caption(), "process time");
-    EXPECT_EQ(form->Button3->Caption(), "reset");
-    EXPECT_EQ(form->Label1->Caption(), "Quarzik");
+    EXPECT_EQ(CaptionOf(*form->Button1), "CPU ticks");
+    EXPECT_EQ(CaptionOf(*form->Button2), "process time");
+    EXPECT_EQ(CaptionOf(*form->Button3), "reset");
+    EXPECT_EQ(CaptionOf(*form->Label1), "Quarzik");
 }
 
 } // namespace

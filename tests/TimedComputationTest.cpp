@@ -1,5 +1,7 @@
 #include "TimedComputation.h"
 
+#include "ReferenceComputation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +39,20 @@ TEST(FixedComputation, TheCounterReadsBracketTheWholeWork)
     for (int run = 0; run < 20; ++run)
         fastest = std::min(fastest, FixedComputationCycles());
     EXPECT_GT(fastest, 2000.0);
+}
+
+TEST(ProcessTimeText, ShowsTheWorksCyclesDividedByTheRate)
+{
+    // The figure the read-out would show at a rate of 2600 MHz, against the tests' own
+    // timing of the same work divided by that rate. The program times the work once
+    // per click; a run the system interrupted is tried again.
+    constexpr double RateMHz = 2600.0;
+    const double expected = Reference::ComputationCycles() / RateMHz;
+    double shown = 0.0;
+    for (int attempt = 0; attempt < 3 && !Reference::WithinProcessTimeFactor(shown, expected); ++attempt)
+        shown = Reference::ShownMicroseconds(ProcessTimeText(FixedComputationCycles(), RateMHz, "."), ".");
+    EXPECT_TRUE(Reference::WithinProcessTimeFactor(shown, expected))
+        << "shown " << shown << " microseconds, the tests' own run of the work takes " << expected;
 }
 
 } // namespace

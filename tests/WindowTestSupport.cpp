@@ -1,14 +1,16 @@
 #include "WindowTestSupport.h"
 
 #include "Application.h"
+#include "ApplicationInspector.h"
 #include "ClockRate.h"
+#include "FormInspector.h"
 
 void ShownForm::SetUp()
 {
     form = std::make_unique<TForm1>();
     Form1 = form.get();
-    Application::Instance()->Attach(*form);
-    Application::Instance()->ShowMainForm(*form);
+    ApplicationInspector::Attach(*Application::Instance(), *form);
+    ApplicationInspector::ShowMainForm(*Application::Instance(), *form);
 }
 
 void ShownForm::TearDown()
@@ -20,8 +22,8 @@ void ShownForm::TearDown()
 
 const TControl* ControlNamed(const TForm& form, std::string_view name)
 {
-    for (const TControl* control : form.Controls())
-        if (control->Name() == name)
+    for (const TControl* control : FormInspector::Controls(form))
+        if (control->Look().name == name)
             return control;
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -22,3 +23,21 @@ const TControl* ControlNamed(const TForm& form, std::string_view name);
 
 // A clock rate as the upper read-out shows it: whole megahertz, "2600 MHz".
 bool IsRateText(std::string_view text);
+
+// The platform's: a repaint of the control queued as the system queues one when
+// something on it changes, to be drawn at the next pass of the event loop.
+void QueueRepaint(const TControl* control);
+
+// The platform's: calls `painted` whenever the control is drawn, while it lasts.
+class PaintWatch {
+public:
+    PaintWatch(const TControl* control, std::function<void()> painted);
+    ~PaintWatch();
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    struct Native;
+
+private:
+    std::unique_ptr<Native> native_;
+};

@@ -2,7 +2,9 @@
 ; make-release.sh from a staged folder of the files to install. It needs no
 ; administrator rights and writes only below the user's own profile and HKCU.
 ;
-;     makensis -DVERSION=1.0.0 -DSTAGE=dir -DOUTFILE=setup.exe quarzik.nsi
+;     makensis -DVERSION=MAJOR.MINOR.PATCH -DSTAGE=dir -DOUTFILE=setup.exe quarzik.nsi
+;
+; make-release.sh passes the project's version, from CMakeLists.txt.
 ;
 ; Exit codes beyond NSIS's own (1 cancelled, 2 aborted), also with /S:
 ;     3  a newer Quarzik is installed: nothing is changed

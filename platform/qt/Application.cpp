@@ -9,7 +9,6 @@
 #include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
-#include "EventNesting.h"
 #include "ExecutableName.h"
 #include "FloatingPoint.h"
 #include "TerminationWatch.h"
@@ -19,12 +18,6 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace {
-
-Application* theApplication = nullptr;
-
-} // namespace
-
 struct Application::Native {
     ToolkitApplication toolkit;
 };
@@ -32,7 +25,6 @@ struct Application::Native {
 Application::Application()
     : native_(std::make_unique<Native>())
 {
-    theApplication = this;
     InstallAccessibility();
     title_ = ApplicationTitle(ExecutableFileName());
     ReadDecimalSeparator();
@@ -40,31 +32,18 @@ Application::Application()
     WatchTerminationSignals([this] { CloseMainForm(); });
 }
 
+// The forms, then the toolkit, go with the members.
 Application::~Application()
 {
     StopWatchingTerminationSignals();
-    forms_.clear();
-    theApplication = nullptr;
-}
-
-Application* Application::Instance()
-{
-    return theApplication;
 }
 
 // Each form's window is one of its own to the window manager.
 void Application::AttachWindow(TForm&) {}
 
-int Application::Run()
+void Application::RunEventLoop()
 {
-    if (mainForm_) {
-        ShowMainForm(*mainForm_);
-        if (!terminated_)
-            native_->toolkit.exec();
-    }
-    mainForm_ = nullptr;
-    forms_.clear();
-    return 0;
+    native_->toolkit.exec();
 }
 
 // X11 passes a program it starts no request to show its window otherwise.
@@ -79,11 +58,9 @@ void Application::ShowMainForm(TForm& form)
     form.Activated();
 }
 
-void Application::ProcessMessages()
+void Application::DispatchPendingEvents(bool withInput)
 {
-    FpuScope platform(FpuScope::Platform);
-    const EventNestingLevel level;
-    if (!level.TakesInput()) {
+    if (!withInput) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }

@@ -6,15 +6,6 @@
 
 #include <QPushButton>
 
-namespace {
-
-std::string Utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-} // namespace
-
 bool TControl::Focused() const
 {
     // The window's focus widget, whether or not the window is the active one.
@@ -27,16 +18,6 @@ void TControl::SetFocus()
     handle_->setFocus(Qt::OtherFocusReason);
 }
 
-std::string TLabel::Caption() const
-{
-    return Utf8(static_cast<const QLabel*>(Handle())->text());
-}
-
-std::string TButton::Caption() const
-{
-    return Utf8(static_cast<const QPushButton*>(Handle())->text());
-}
-
 void TButton::Click()
 {
     FpuScope platform(FpuScope::Platform);
@@ -46,11 +27,6 @@ void TButton::Click()
 bool TButton::IsDefault() const
 {
     return static_cast<const QPushButton*>(Handle())->isDefault();
-}
-
-std::string TStaticText::Text() const
-{
-    return Utf8(static_cast<const QLabel*>(Handle())->text());
 }
 
 void TStaticText::SetText(const std::string& text)

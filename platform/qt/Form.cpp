@@ -1,7 +1,6 @@
 // TForm's native side on Qt: a FormWindow with the controls as widgets in it.
 #include "Form.h"
 
-#include "Application.h"
 #include "FloatingPoint.h"
 #include "FormWindow.h"
 #include "ReadoutLabel.h"

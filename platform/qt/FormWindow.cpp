@@ -78,8 +78,3 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event)
                                 modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::MetaModifier)};
     return ActOnFormKey(form_, FormKeyOf(key->key()), held);
 }
-
-FormWindow* WindowOf(const TForm& form)
-{
-    return static_cast<FormWindow*>(form.Handle());
-}

@@ -11,8 +11,6 @@ class FormWindow : public QScrollArea {
 public:
     explicit FormWindow(TForm& form);
 
-    TForm& Form() const { return form_; }
-
     // The widget every control is made in.
     QWidget* Content() const { return widget(); }
 
@@ -25,5 +23,3 @@ private:
     TForm& form_;
 };
 
-// The widget of a form or control, for the platform's own code and its tests.
-FormWindow* WindowOf(const TForm& form);

@@ -29,6 +29,16 @@ int& PrepareToolkit()
     return argumentCount;
 }
 
+// The classic look in the desktop's colours. The toolkit has started with the
+// desktop's theme and taken its palette, and its font, which the error box shows.
+// From here on the rest of the theme stays out: the style draws its own icons, not
+// the theme's, and a theme that applies its settings once the program runs (qt6ct:
+// a style sheet, an icon theme) leaves them alone.
+void KeepDesktopColoursOnly()
+{
+    QApplication::setDesktopSettingsAware(false);
+}
+
 } // namespace
 
 ToolkitApplication::ToolkitApplication()
@@ -36,10 +46,11 @@ ToolkitApplication::ToolkitApplication()
 {
     // The program ends when its main form closes, not with its last window.
     setQuitOnLastWindowClosed(false);
-    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+    KeepDesktopColoursOnly();
+    // Setting no palette of its own leaves the toolkit's choice in force: the desktop
+    // theme's colours where it gives any, otherwise the toolkit's own light grey.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
         setStyle(classic);
-        setPalette(classic->standardPalette());
-    }
     setDesktopFileName(QStringLiteral("io.github.quarzik.Quarzik"));
     setWindowIcon(QIcon(QPixmap(quarzik)));
 }

@@ -4,7 +4,8 @@
 #include "StartupFailure.h"
 #include "ToolkitScaling.h"
 
-#include <QApplication>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,9 +44,9 @@ void PrepareToolkitEnvironment()
     UseExistingRuntimeDirectory();
     // The form scales itself to the screen's density; the toolkit must not scale again.
     TakeOverToolkitScaling();
-    // The classic look on every desktop: no desktop's theme (fonts, icons, button texts).
-    QApplication::setDesktopSettingsAware(false);
-    qunsetenv("QT_QPA_PLATFORMTHEME");
+    // The desktop's theme is left to the toolkit to find (QT_QPA_PLATFORMTHEME, or the
+    // desktop the session names), so that the window takes the desktop's colours;
+    // ToolkitApplication keeps the rest of the theme out.
     // The toolkit aborts with a core dump where it finds no display; say why instead.
     const DisplayEnvironment environment = CurrentDisplayEnvironment();
     const DisplayChoice display = ChooseDisplay(environment, ProbeDisplays(environment, PlatformPluginDirectories()));

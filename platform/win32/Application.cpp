@@ -7,7 +7,6 @@
 #include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "ErrorBoxText.h"
-#include "EventNesting.h"
 #include "ExecutableName.h"
 #include "FloatingPoint.h"
 #include "FormActivation.h"
@@ -17,8 +16,6 @@
 #include "Text.h"
 
 namespace {
-
-Application* theApplication = nullptr;
 
 bool NextMessage(MSG& message, bool withInput)
 {
@@ -44,7 +41,6 @@ void DispatchWithFormKeys(MSG& message)
 Application::Application()
     : native_(std::make_unique<Native>())
 {
-    theApplication = this;
     InstallFaultTranslation();
     // The form scales itself to the screen's density, so the system must tell it the
     // real one rather than stretch a 96-dpi picture of the window.
@@ -57,14 +53,9 @@ Application::Application()
 
 Application::~Application()
 {
+    // The forms' windows before the application's, which owns them.
     forms_.clear();
     DestroyWindow(native_->window);
-    theApplication = nullptr;
-}
-
-Application* Application::Instance()
-{
-    return theApplication;
 }
 
 // Owned by the application's window: no taskbar entry of its own, and hidden with
@@ -75,17 +66,11 @@ void Application::AttachWindow(TForm& form)
     SetWindowLongPtrW(form.Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(native_->window));
 }
 
-int Application::Run()
+void Application::RunEventLoop()
 {
-    if (mainForm_) {
-        ShowMainForm(*mainForm_);
-        MSG message;
-        while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0)
-            DispatchWithFormKeys(message);
-    }
-    mainForm_ = nullptr;
-    forms_.clear();
-    return 0;
+    MSG message;
+    while (!terminated_ && GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchWithFormKeys(message);
 }
 
 void Application::ShowMainForm(TForm& form)
@@ -107,15 +92,13 @@ void Application::ShowMainForm(TForm& form)
     form.Activated();
 }
 
-void Application::ProcessMessages()
+void Application::DispatchPendingEvents(bool withInput)
 {
-    FpuScope platform(FpuScope::Platform);
-    const EventNestingLevel level;
     MSG message;
-    while (NextMessage(message, level.TakesInput())) {
+    while (NextMessage(message, withInput)) {
         if (message.message == WM_QUIT) {
-            if (theApplication)
-                theApplication->terminated_ = true;
+            if (Application* application = Application::Instance())
+                application->terminated_ = true;
             return;
         }
         DispatchWithFormKeys(message);

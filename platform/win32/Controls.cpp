@@ -7,17 +7,6 @@
 #include "FormNative.h"
 #include "Text.h"
 
-namespace {
-
-std::string WindowText(HWND window)
-{
-    std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
-    text.resize(GetWindowTextW(window, text.data(), int(text.size())));
-    return Narrow(text);
-}
-
-} // namespace
-
 bool TControl::Focused() const
 {
     if (!handle_)
@@ -38,16 +27,6 @@ void TControl::SetFocus()
     ::SetFocus(handle_);
 }
 
-std::string TLabel::Caption() const
-{
-    return std::string(Look().text);
-}
-
-std::string TButton::Caption() const
-{
-    return WindowText(Handle());
-}
-
 void TButton::Click()
 {
     FpuScope platform(FpuScope::Platform);
@@ -57,11 +36,6 @@ void TButton::Click()
 bool TButton::IsDefault() const
 {
     return (GetWindowLongW(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-}
-
-std::string TStaticText::Text() const
-{
-    return WindowText(Handle());
 }
 
 void TStaticText::SetText(const std::string& text)

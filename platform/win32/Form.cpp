@@ -154,12 +154,6 @@ void TForm::FinishBuilding(std::function<void()> onActivate)
     UpdateScrollBars(*native_);
 }
 
-void TForm::Native::ControlFocused(TForm& form, HWND control)
-{
-    form.native_->lastFocus = control;
-    form.FocusChanged();
-}
-
 void TForm::UpdateDefaultButton()
 {
     const TControl* focused = FocusedControl();

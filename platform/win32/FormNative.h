@@ -1,6 +1,7 @@
 // TForm's native side on Windows: the window, its fonts, the scroll position, the
-// buttons' handlers and the control that had the focus last. TForm's members on
-// Windows are Form.cpp's; the window procedure is FormProc's, the activation
+// buttons' handlers and the control that had the focus last, and the way in to
+// TForm's private parts for the window procedure and the controls. TForm's members
+// on Windows are Form.cpp's; the window procedure is FormProc's, the activation
 // FormActivation's; showing the window is the Application's.
 #pragma once
 

@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -56,18 +57,104 @@ def check(condition, message):
         raise Failure(message)
 
 
-def check_process_time_separator(click, wait_readout, separator, where):
-    """Clicks "process time" until the lower read-out shows a time with a fraction, and
-    checks that its separator is the one wanted. wait_readout(pattern, differs_from)
-    waits for the read-out and returns the match."""
+class Reference:
+    """What the window's figures are checked against, measured on this machine by the
+    tests' own helper (ReferenceFigures.cpp), which shares no code with the program,
+    with the rules the unit tests apply too (RawClockRate.h, ReferenceComputation.h):
+    the counter's rate over the kernel's raw clock, how far the program's figure may
+    lie from it and of how many calibrations it is the highest; the counter cycles of
+    the fixed work and the factor the shown process time may lie from them at the
+    shown rate."""
+
+    def __init__(self, helper):
+        check(helper, "run with --reference-figures PROGRAM for this scenario")
+        printed = subprocess.run([helper], stdout=subprocess.PIPE, text=True, check=True, timeout=60).stdout.split()
+        self.rate_mhz, self.rate_tolerance = float(printed[0]), float(printed[1])
+        self.calibrations = int(printed[2])
+        self.cycles, self.factor = float(printed[3]), float(printed[4])
+
+    def process_time_agrees(self, shown_microseconds, shown_rate_mhz):
+        expected = self.cycles / shown_rate_mhz
+        return expected / self.factor <= shown_microseconds <= expected * self.factor
+
+
+def main_thread_cpu_seconds(pid):
+    """The processor time the program's main thread has used (under Wine too, whose
+    threads are the system's)."""
+    with open(f"/proc/{pid}/task/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# The calibration spins on the main thread for half a second; once that thread has
+# burnt a twentieth of one after a click on "reset", the calibration is under way.
+MEASURING_CPU_SECONDS = 0.05
+
+
+def wait_until_measuring(pid, cpu_before, timeout=60):
+    deadline = time.monotonic() + timeout
+    while main_thread_cpu_seconds(pid) - cpu_before < MEASURING_CPU_SECONDS:
+        check(time.monotonic() < deadline, "the program did not start to measure after the click on 'reset'")
+        time.sleep(0.005)
+
+
+def check_clock_rate(reference, pid, read_rate, click_reset):
+    """The rate the window shows agrees with the reference: the highest of a few
+    calibrations, the first and those of "reset" (a stall throws one low, see
+    RawClockRate.h), lies within the tolerance. read_rate() waits for the upper
+    read-out and returns its MHz; the program's main thread is pid's."""
+    shown = [read_rate()]
+    while len(shown) < reference.calibrations:
+        cpu_before = main_thread_cpu_seconds(pid)
+        click_reset()
+        # Reading the window then waits until the program has measured: the figure read
+        # is a new one, never the last read again.
+        wait_until_measuring(pid, cpu_before)
+        shown.append(read_rate())
+    allowed = reference.rate_mhz * reference.rate_tolerance
+    check(abs(max(shown) - reference.rate_mhz) <= allowed,
+          f"the window showed {shown} MHz; the counter runs at {reference.rate_mhz:.1f} MHz over the kernel's raw "
+          f"clock (the highest within {allowed:.1f} MHz wanted)")
+
+
+def check_process_time(reference, click, wait_readout, rate_mhz, separator, where):
+    """Clicks "process time" and checks the lower read-out: a time in microseconds with
+    the separator wanted, within the reference's factor of its cycles at the shown
+    rate. A whole number of microseconds has no separator, and a run the system
+    interrupted takes longer: both are clicked again, up to ten times.
+    wait_readout(pattern, differs_from) waits for the read-out and returns the match."""
     shown = None
     for _ in range(10):
         click()
         shown = wait_readout(PROCESS_TIME, shown).group(0)
-        if re.search(r"[.,]", shown):
+        figure = float("0" + shown.split()[0].replace(",", "."))
+        if re.search(r"[.,]", shown) and figure <= reference.cycles / rate_mhz * reference.factor:
             break
     check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
           f"{where} the process time reads {shown!r}, wanted {separator!r} as the separator")
+    check(reference.process_time_agrees(figure, rate_mhz),
+          f"{where} the process time reads {shown!r} at {rate_mhz} MHz; the tests' own run of the work takes "
+          f"{reference.cycles:.0f} cycles, {reference.cycles / rate_mhz:.4f} microseconds")
+
+
+def process_time_scenarios(started_under):
+    """The process-time scenarios of every harness. started_under(session, args, locale)
+    starts the program with the user's settings from that locale and its first rate
+    on screen, and returns (click, wait_readout, rate_mhz) for check_process_time."""
+    def under(locale, separator):
+        def scenario(session, args):
+            reference = Reference(args.reference_figures)
+            click, wait_readout, rate_mhz = started_under(session, args, locale)
+            check_process_time(reference, click, wait_readout, rate_mhz, separator, f"under {locale}")
+        return scenario
+
+    process_time = under("C.UTF-8", ".")
+    process_time.__doc__ = """"process time" shows the work's microseconds, with a decimal point by default..."""
+    # The toolkits know the locale's conventions themselves (Wine from its name); the C
+    # library need not have it generated, and on most machines it has not.
+    decimal_comma = under("de_DE.UTF-8", ",")
+    decimal_comma.__doc__ = """... and with a decimal comma when the user's settings are German."""
+    return {"process_time": process_time, "process_time_decimal_comma": decimal_comma}
 
 
 def process_memory(pid, address, size):

@@ -1,4 +1,5 @@
 #include "ClockRate.h"
+#include "ControlText.h"
 #include "DecimalSeparator.h"
 #include "QtWindowSupport.h"
 #include "WindowTestSupport.h"
@@ -44,11 +45,11 @@ TEST_F(Accessibility, AssistiveTechnologyHearsEveryControl)
     for (const TStaticText* readout : {form->StaticText1, form->StaticText2}) {
         QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(WidgetOf(readout))->textInterface();
         if (!text) {
-            ADD_FAILURE() << readout->Name() << " offers no text interface";
+            ADD_FAILURE() << readout->Look().name << " offers no text interface";
             continue;
         }
-        EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), readout->Text());
-        EXPECT_NE(readout->Text(), "");
+        EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), TextOf(*readout));
+        EXPECT_NE(TextOf(*readout), "");
     }
 }
 
@@ -62,8 +63,8 @@ TEST_F(DecimalComma, ProcessTimeUsesTheUsersSeparator)
     EXPECT_EQ(DecimalSeparator(), ",");
     ClockRateMHz = std::sqrt(2.0); // no whole number of microseconds, so a fraction shows
     form->Button2->Click();
-    EXPECT_TRUE(QRegularExpression("^\\d*,\\d{1,4} microsecs$").match(QString::fromStdString(form->StaticText1->Text())).hasMatch())
-        << form->StaticText1->Text();
+    EXPECT_TRUE(QRegularExpression("^\\d*,\\d{1,4} microsecs$").match(QString::fromStdString(TextOf(*form->StaticText1))).hasMatch())
+        << TextOf(*form->StaticText1);
 }
 
 } // namespace

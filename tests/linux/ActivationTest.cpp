@@ -1,5 +1,7 @@
 #include "Application.h"
+#include "ApplicationInspector.h"
 #include "ClockRate.h"
+#include "ControlText.h"
 #include "QtWindowSupport.h"
 #include "WindowTestSupport.h"
 
@@ -25,7 +27,7 @@ using ActivatedForm = ShownForm;
 TEST_F(ActivatedForm, LaterActivationsDoNotMeasureAgain)
 {
     ClockRateMHz = 1234.0;
-    const std::string shown = form->StaticText2->Text();
+    const std::string shown = TextOf(*form->StaticText2);
 
     Reactivate(*form);
     WindowOf(*form)->showMinimized();
@@ -41,7 +43,7 @@ TEST_F(ActivatedForm, LaterActivationsDoNotMeasureAgain)
     Reactivate(*form);
 
     EXPECT_EQ(ClockRateMHz, 1234.0);
-    EXPECT_EQ(form->StaticText2->Text(), shown);
+    EXPECT_EQ(TextOf(*form->StaticText2), shown);
 }
 
 // In a process of its own: the program's end is for good, and the later tests in
@@ -58,10 +60,10 @@ TEST(Lifetime, ClosingTheMainFormTerminatesTheApplicationAnotherOnlyHides)
             application.CreateForm(other);
             WindowOf(*other)->show();
             other->Close();
-            std::fprintf(stderr, "other closed: %s, %s\n", application.Terminated() ? "ended" : "goes on",
+            std::fprintf(stderr, "other closed: %s, %s\n", ApplicationInspector::Terminated(application) ? "ended" : "goes on",
                          WindowOf(*other)->isVisible() ? "shown" : "hidden");
             main->Close();
-            std::fprintf(stderr, "main closed: %s\n", application.Terminated() ? "ended" : "goes on");
+            std::fprintf(stderr, "main closed: %s\n", ApplicationInspector::Terminated(application) ? "ended" : "goes on");
             std::_Exit(0); // no teardown of a toolkit that is still running
         },
         ::testing::ExitedWithCode(0), "other closed: goes on, hidden\nmain closed: ended\n");

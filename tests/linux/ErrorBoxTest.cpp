@@ -1,5 +1,7 @@
 #include "Application.h"
+#include "ApplicationInspector.h"
 #include "ClockRate.h"
+#include "ControlText.h"
 #include "CounterBan.h"
 #include "QtWindowSupport.h"
 #include "WindowTestSupport.h"
@@ -50,7 +52,7 @@ const FormDescription<FaultingForm> FaultingForm::Description{
 TEST(ErrorBoxFromAFault, TheHandlerEndsTheBoxSaysWhyAndTheProgramGoesOn)
 {
     FaultingForm form;
-    Application::Instance()->Attach(form);
+    ApplicationInspector::Attach(*Application::Instance(), form);
     WindowOf(form)->show();
     struct Case {
         TButton* button;
@@ -63,9 +65,9 @@ TEST(ErrorBoxFromAFault, TheHandlerEndsTheBoxSaysWhyAndTheProgramGoesOn)
             c.button->Click();
             EXPECT_TRUE(watch.seen) << c.text;
             EXPECT_EQ(watch.text, c.text);
-            EXPECT_EQ(watch.caption.toStdString(), Application::Instance()->Title());
+            EXPECT_EQ(watch.caption.toStdString(), ApplicationInspector::Title(*Application::Instance()));
             EXPECT_EQ(watch.icon, QMessageBox::Critical);
-            EXPECT_EQ(form.Readout->Text(), "") << "the rest of the handler ran";
+            EXPECT_EQ(TextOf(*form.Readout), "") << "the rest of the handler ran";
         }
     }
 }
@@ -73,7 +75,7 @@ TEST(ErrorBoxFromAFault, TheHandlerEndsTheBoxSaysWhyAndTheProgramGoesOn)
 TEST_F(ErrorBox, DivisionByZeroIsReportedAndTheProgramGoesOn)
 {
     form->Button1->Click();
-    const std::string before = form->StaticText1->Text();
+    const std::string before = TextOf(*form->StaticText1);
     ClockRateMHz = 0.0;
 
     MessageBoxWatch watch;
@@ -82,14 +84,14 @@ TEST_F(ErrorBox, DivisionByZeroIsReportedAndTheProgramGoesOn)
     ASSERT_TRUE(watch.seen);
     EXPECT_EQ(watch.text, "Floating point division by zero.");
     EXPECT_EQ(watch.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
-    EXPECT_EQ(watch.caption.toStdString(), Application::Instance()->Title());
+    EXPECT_EQ(watch.caption.toStdString(), ApplicationInspector::Title(*Application::Instance()));
     EXPECT_EQ(watch.icon, QMessageBox::Critical);
     EXPECT_EQ(watch.buttons, 1);
     EXPECT_EQ(watch.modality, Qt::ApplicationModal);
-    EXPECT_EQ(form->StaticText1->Text(), before);
+    EXPECT_EQ(TextOf(*form->StaticText1), before);
 
     form->Button1->Click();
-    EXPECT_NE(form->StaticText1->Text(), before);
+    EXPECT_NE(TextOf(*form->StaticText1), before);
 }
 
 TEST_F(ErrorBox, ForbiddenCounterReadIsAPrivilegedInstruction)
@@ -98,18 +100,18 @@ TEST_F(ErrorBox, ForbiddenCounterReadIsAPrivilegedInstruction)
         GTEST_SKIP() << CounterBanNotEnforced;
     form->StaticText1->SetText("previous");
     const double rate = ClockRateMHz;
-    const std::string rateShown = form->StaticText2->Text();
+    const std::string rateShown = TextOf(*form->StaticText2);
     CounterForbidden forbidden;
 
     for (TButton* button : {form->Button1, form->Button3}) {
         MessageBoxWatch watch;
         button->Click();
-        EXPECT_TRUE(watch.seen) << button->Caption();
-        EXPECT_EQ(watch.text, "Privileged instruction.") << button->Caption();
+        EXPECT_TRUE(watch.seen) << CaptionOf(*button);
+        EXPECT_EQ(watch.text, "Privileged instruction.") << CaptionOf(*button);
     }
-    EXPECT_EQ(form->StaticText1->Text(), "previous");
+    EXPECT_EQ(TextOf(*form->StaticText1), "previous");
     EXPECT_EQ(ClockRateMHz, rate);
-    EXPECT_EQ(form->StaticText2->Text(), rateShown);
+    EXPECT_EQ(TextOf(*form->StaticText2), rateShown);
 }
 
 } // namespace

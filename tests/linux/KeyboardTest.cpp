@@ -1,3 +1,4 @@
+#include "ControlText.h"
 #include "QtWindowSupport.h"
 #include "WindowTestSupport.h"
 
@@ -58,14 +59,14 @@ TEST_F(Keyboard, TheFocusedButtonIsTheDefaultAndEnterClicksIt)
 {
     ASSERT_EQ(form->FocusedControl(), form->Button1);
     Press(*form, Qt::Key_Return);
-    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(QString::fromStdString(form->StaticText1->Text())).hasMatch())
-        << form->StaticText1->Text();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(QString::fromStdString(TextOf(*form->StaticText1))).hasMatch())
+        << TextOf(*form->StaticText1);
 
     Press(*form, Qt::Key_Tab);
     EXPECT_TRUE(form->Button2->IsDefault());
     EXPECT_FALSE(form->Button1->IsDefault());
     Press(*form, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(form->StaticText1->Text().ends_with(" microsecs")) << form->StaticText1->Text();
+    EXPECT_TRUE(TextOf(*form->StaticText1).ends_with(" microsecs")) << TextOf(*form->StaticText1);
 }
 
 TEST_F(Keyboard, WithAReadoutFocusedNoButtonIsDefaultAndEnterAndEscDoNothing)
@@ -84,7 +85,7 @@ TEST_F(Keyboard, WithAReadoutFocusedNoButtonIsDefaultAndEnterAndEscDoNothing)
     Press(*form, Qt::Key_Escape);
 
     EXPECT_EQ(clicks1.count() + clicks2.count() + clicks3.count(), 0);
-    EXPECT_EQ(form->StaticText1->Text(), "");
+    EXPECT_EQ(TextOf(*form->StaticText1), "");
     EXPECT_TRUE(WindowOf(*form)->isVisible());
 }
 

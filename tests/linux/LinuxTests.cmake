@@ -9,7 +9,8 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 # left out here.
 set(QUARZIK_COUNTER_BAN_TESTS "CounterBan.*:ErrorBox.ForbiddenCounterReadIsAPrivilegedInstruction")
 
-target_sources(measure_tests PRIVATE ${linux}/DivisionCountTest.cpp)
+target_sources(measure_tests PRIVATE ${linux}/ClockRateAgainstRawClockTest.cpp ${linux}/DivisionCountTest.cpp)
+target_include_directories(measure_tests PRIVATE ${linux})
 gtest_discover_tests(measure_tests)
 
 target_sources(platform_tests PRIVATE
@@ -27,6 +28,7 @@ gtest_discover_tests(platform_tests TEST_FILTER "-${QUARZIK_COUNTER_BAN_TESTS}")
 # The main window on Qt's offscreen platform.
 target_sources(window_tests PRIVATE
     ${linux}/WindowTestMain.cpp
+    ${linux}/ControlText.cpp
     ${linux}/QtWindowSupport.cpp
     ${linux}/AccessibilityTest.cpp
     ${linux}/ActivationTest.cpp
@@ -51,7 +53,3 @@ add_test(NAME window_tests_decimal_comma COMMAND window_tests --gtest_filter=Dec
 set_tests_properties(window_tests_decimal_comma PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8"
     FAIL_REGULAR_EXPRESSION "SKIPPED")
-
-# The Linux build's clock rate, for the Windows build's scenarios in the same run.
-add_executable(clock_rate_reference ${linux}/ClockRateReference.cpp)
-target_link_libraries(clock_rate_reference PRIVATE measure platform)

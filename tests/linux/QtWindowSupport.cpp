@@ -1,4 +1,5 @@
 #include "QtWindowSupport.h"
+#include "WindowTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,4 +22,35 @@ MessageBoxWatch::MessageBoxWatch()
         box->button(QMessageBox::Ok)->click();
     });
     timer_.start();
+}
+
+struct PaintWatch::Native : QObject {
+    Native(QWidget* watched, std::function<void()> onPaint)
+        : widget(watched), painted(std::move(onPaint))
+    {
+        widget->installEventFilter(this);
+    }
+    ~Native() override { widget->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted();
+        return false;
+    }
+
+    QWidget* widget;
+    std::function<void()> painted;
+};
+
+PaintWatch::PaintWatch(const TControl* control, std::function<void()> painted)
+    : native_(std::make_unique<Native>(WidgetOf(control), std::move(painted)))
+{
+}
+
+PaintWatch::~PaintWatch() = default;
+
+void QueueRepaint(const TControl* control)
+{
+    WidgetOf(control)->update();
 }

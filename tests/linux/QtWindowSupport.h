@@ -1,5 +1,5 @@
-// For the window tests on Qt: the widget behind a control, and a watch that
-// inspects the next message box and dismisses it.
+// For the window tests on Qt: the widget behind a form or a control, and a watch
+// that inspects the next message box and dismisses it.
 #pragma once
 
 #include "Controls.h"
@@ -9,6 +9,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+inline FormWindow* WindowOf(const TForm& form)
+{
+    return static_cast<FormWindow*>(form.Handle());
+}
 
 template <class Widget = QWidget>
 Widget* WidgetOf(const TControl* control)

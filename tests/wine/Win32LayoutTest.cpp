@@ -66,11 +66,11 @@ TEST(Win32Layout, ClassicControlsWithTheirFontsAndStyles)
     }
     for (const TStaticText* readout : {form.StaticText1, form.StaticText2}) {
         const LONG style = GetWindowLongW(Native(readout), GWL_STYLE);
-        EXPECT_EQ(style & SS_SUNKEN, SS_SUNKEN) << readout->Name();
-        EXPECT_EQ(style & WS_TABSTOP, 0) << readout->Name();
+        EXPECT_EQ(style & SS_SUNKEN, SS_SUNKEN) << readout->Look().name;
+        EXPECT_EQ(style & WS_TABSTOP, 0) << readout->Look().name;
     }
     for (const TButton* button : {form.Button1, form.Button2, form.Button3})
-        EXPECT_EQ(GetWindowLongW(Native(button), GWL_STYLE) & WS_TABSTOP, WS_TABSTOP) << button->Name();
+        EXPECT_EQ(GetWindowLongW(Native(button), GWL_STYLE) & WS_TABSTOP, WS_TABSTOP) << button->Look().name;
     // The heading is drawn by the window: no control of its own.
     EXPECT_EQ(form.Label1->Handle(), nullptr);
 }

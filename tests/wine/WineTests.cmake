@@ -9,8 +9,10 @@ target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ChildEnding.cpp)
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/X87StackTest.cpp)
 target_sources(window_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowTestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ControlText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingChangeTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Win32LayoutTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Win32LayoutTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Win32WindowSupport.cpp)
 
 if(NOT CMAKE_CROSSCOMPILING)
     find_package(GTest REQUIRED)

@@ -4,13 +4,13 @@ each scenario starts quarzik.exe in a Wine prefix and on a screen of its own, dr
 it with real input and checks what it shows.
 
     scenarios.py SCENARIO --program EXE --prefix TEMPLATE --reader EXE
-                 [--forbid-counter LIBRARY] [--counter-ban-probe PROBE]
+                 [--forbid-counter LIBRARY] [--counter-ban-probe PROBE] [--reference-figures PROGRAM]
         runs one scenario: exit code 0 passed, 1 failed, 77 skipped
     scenarios.py --list
         the scenario names, one a line
 
-QUARZIK_REFERENCE_MHZ, when set, is the clock rate the Linux build measured in the
-same run; the Windows build must show it to within 1 MHz.
+The reference figures are measured on the host by the tests' own helper, a Linux
+program: Wine runs quarzik.exe on the same processor.
 """
 
 import os
@@ -23,19 +23,12 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from winesession import (  # noqa: E402
-    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, counter_ban_skip_reason, run_in_wine_session,
-    scenario_parser)
+    APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, colour_faults, counter_ban_skip_reason,
+    run_in_wine_session, scenario_parser, window_colours)
 from harness import (  # noqa: E402 - on the path winesession gives
-    DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, absolute_paths, check, check_process_time_separator,
-    process_memory, scenario_main, write_process_memory)
+    DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, Reference, absolute_paths, check, check_clock_rate,
+    process_memory, process_time_scenarios, scenario_main, write_process_memory)
 from peimage import Image  # noqa: E402
-
-# How far the Windows build's clock rate may lie from the Linux build's. Both figures
-# are whole MHz as shown (the window shows no more), so a rate near a half rounds
-# either way on the two builds under the few hundred ppm a stall at a tick edge
-# costs a calibration (at 2.6 GHz, 1 MHz is 385 ppm). A wrong tick source or
-# conversion is off by percents or by factors, far beyond this.
-RATE_TOLERANCE_MHZ = 1
 
 MESSAGE_BOX_CLASS = "#32770"
 # In the first 64 KiB of the address space, which Windows never maps.
@@ -197,50 +190,48 @@ def keyboard(session, args):
     check(program.main_window().readout("StaticText1") == "", "Enter on a read-out clicked a button")
 
 
+def _shown_rate(program):
+    return int(program.wait_readout("StaticText2", RATE).group(1))
+
+
 def clock_rate(session, args):
-    """The clock rate agrees with the one the Linux build measured, to the whole MHz
-    either way. One measurement can be thrown off by a busy machine taking the
-    processor away at a tick edge, so "reset" measures again, up to four times; a tick
-    source or a conversion that is wrong never agrees."""
+    """The clock rate agrees with the counter's advance over the host kernel's raw
+    clock, measured by the tests themselves."""
+    reference = Reference(args.reference_figures)
     program = started(session, args)
-    shown = [int(program.wait_readout("StaticText2", RATE).group(1))]
-    reference = os.environ.get("QUARZIK_REFERENCE_MHZ", "").split()
-    if not reference:
-        raise Skip(f"the window shows {shown[0]} MHz, but QUARZIK_REFERENCE_MHZ (the Linux build's figure "
-                   f"in the same run) is not set to compare it with")
-    wanted = int(reference[0])
-
-    def agrees(rate):
-        return abs(rate - wanted) <= RATE_TOLERANCE_MHZ
-
-    while not agrees(shown[-1]) and len(shown) < 5:
-        program.click("Button3")
-        # Reading the window waits while the program measures; a read that comes before
-        # the click has arrived sees the old figure, and the loop clicks again.
-        time.sleep(0.3)
-        shown.append(int(program.wait_readout("StaticText2", RATE).group(1)))
-    check(agrees(shown[-1]), f"the window showed {shown} MHz, the Linux build {wanted} MHz "
-                             f"(within {RATE_TOLERANCE_MHZ} MHz wanted)")
+    check_clock_rate(reference, program.process.pid, lambda: _shown_rate(program), lambda: program.click("Button3"))
 
 
-def _process_time(session, args, separator, locale):
+def _started_under(session, args, locale):
     session.set_locale(locale)
     program = started(session, args)
-    check_process_time_separator(lambda: program.click("Button2"),
-                                 lambda pattern, before: program.wait_readout("StaticText1", pattern,
-                                                                              differs_from=before),
-                                 separator, f"under {locale}")
+    return (lambda: program.click("Button2"),
+            lambda pattern, before: program.wait_readout("StaticText1", pattern, differs_from=before),
+            _shown_rate(program))
 
 
-def process_time(session, args):
-    """"process time" shows microseconds with a decimal point by default..."""
-    _process_time(session, args, ".", "C.UTF-8")
+# The system colours of a high-contrast scheme, as Windows' "High Contrast Black" has
+# them but for yellow buttons' text: black faces, yellow text, white bevels and a grey
+# shadow.
+HIGH_CONTRAST = {
+    "ButtonFace": (0, 0, 0), "Window": (0, 0, 0), "WindowText": (255, 255, 0), "ButtonText": (255, 255, 0),
+    "ButtonHilight": (255, 255, 255), "ButtonLight": (0, 0, 0), "ButtonShadow": (128, 128, 128),
+    "ButtonDkShadow": (255, 255, 255),
+}
 
 
-def process_time_decimal_comma(session, args):
-    """... and with a decimal comma when the user's settings are German (Wine takes
-    them from the locale's name; the C library's locale need not be generated)."""
-    _process_time(session, args, ",", "de_DE.UTF-8")
+def system_colours(session, args):
+    """With the system colours of a high-contrast scheme, the window's face, its
+    buttons, the read-outs with their sunken borders, the heading and every text are
+    in them."""
+    session.set_system_colours(HIGH_CONTRAST)
+    program = started(session, args)
+    shown = window_colours(session, program.main_window().client_origin, "high-contrast")
+    print(f"the window: {shown['picture']}")
+    faults = colour_faults(shown, HIGH_CONTRAST["ButtonFace"], HIGH_CONTRAST["ButtonFace"],
+                           HIGH_CONTRAST["WindowText"], HIGH_CONTRAST["ButtonText"],
+                           (HIGH_CONTRAST["ButtonShadow"], HIGH_CONTRAST["ButtonHilight"]))
+    check(not faults, "\n".join(faults))
 
 
 def _error_box(program, message, cause):
@@ -383,11 +374,11 @@ SCENARIOS = {
     "cpu_ticks_twice": cpu_ticks_twice,
     "keyboard": keyboard,
     "clock_rate": clock_rate,
-    "process_time": process_time,
-    "process_time_decimal_comma": process_time_decimal_comma,
+    **process_time_scenarios(_started_under),
     "counter_forbidden": counter_forbidden,
     "orderly_end": orderly_end,
     "access_violation": access_violation,
+    "system_colours": system_colours,
 }
 
 
@@ -396,7 +387,9 @@ def run(argv):
     parser.add_argument("--program", required=True)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
     parser.add_argument("--counter-ban-probe", metavar="PROBE")
-    args = absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe")
+    parser.add_argument("--reference-figures", metavar="PROGRAM")
+    args = absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe",
+                          "reference_figures")
     if not os.path.exists(args.program):
         print(f"SKIP {args.scenario}: {args.program} is not built")
         return SKIPPED

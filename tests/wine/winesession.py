@@ -22,13 +22,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
 
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, DEFAULT_TIMEOUT, MAIN_CAPTION, Failure, ProcessUnderTest, Session, Skip,
-    counter_ban_skip_reason, wait_for)
+    APPLICATION_TITLE, DEFAULT_TIMEOUT, MAIN_CAPTION, Failure, ProcessUnderTest, Session, Skip, colour_faults,
+    counter_ban_skip_reason, wait_for, window_colours)
 from harness import (  # noqa: E402 - on the path x11session gives
     BUTTON_PREFIX, FORM_CONTROLS, absolute_paths, run_scenario, scratch_directory)
 
 __all__ = ["APPLICATION_TITLE", "MAIN_CAPTION", "CAPTIONS", "CONTROLS", "Failure", "Skip", "WineSession",
-           "counter_ban_skip_reason", "wait_for"]
+           "colour_faults", "counter_ban_skip_reason", "wait_for", "window_colours"]
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -305,6 +305,18 @@ class WineSession(Session):
     def top_level_windows(self):
         code, lines = self.inspect("windows")
         return [_parse(line)[1] for line in lines if line.startswith("window ")] if code == 0 else []
+
+    def set_system_colours(self, colours):
+        """The user's system colours (Control Panel\\Colors: element name to red, green
+        and blue) for every Wine program started from now on."""
+        path = os.path.join(self.workdir, "colours.reg")
+        with open(path, "w") as settings:
+            settings.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Colors]\n")
+            settings.writelines(f'"{element}"="{red} {green} {blue}"\n'
+                                for element, (red, green, blue) in colours.items())
+        with open(os.path.join(self.workdir, "regedit.log"), "w") as log:
+            subprocess.run(["wine", "regedit", "/S", windows_path(path)], env=self.wine_env(),
+                           stdin=subprocess.DEVNULL, stdout=log, stderr=log, check=True, timeout=DEFAULT_TIMEOUT * 2)
 
     def set_locale(self, name):
         """The locale of every Wine process from now on."""

@@ -3,6 +3,7 @@
 program on its own screen, drives it with real input and checks what it shows.
 
     scenarios.py PROGRAM SCENARIO [--forbid-counter LIBRARY] [--counter-ban-probe PROBE]
+                 [--reference-figures PROGRAM]
         runs one scenario: exit code 0 passed, 1 failed, 77 skipped
     scenarios.py --list
         the scenario names, one a line
@@ -21,10 +22,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, UPPER_READOUT, Failure,
-    ProcessUnderTest, Session, Skip, counter_ban_skip_reason, run_in_private_bus, wait_for)
+    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, TEXT_PIXELS, UPPER_READOUT,
+    Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, run_in_private_bus, wait_for,
+    window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
-    DESIGNED_FRAME, RATE, TICKS, absolute_paths, check, check_process_time_separator, run_scenario, scenario_main)
+    DESIGNED_FRAME, RATE, TICKS, Reference, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
+    process_time_scenarios, run_scenario, scenario_main, wait_until_measuring)
 # Far beyond the nesting a stack of queued clicks could hold before the program
 # bounded it: it ran out near 2,150 levels.
 FLOOD_CLICKS = 3000
@@ -104,12 +107,6 @@ def enter_right_after_start(session, args):
     program.wait_readout(UPPER_READOUT, RATE)
 
 
-def _main_thread_cpu_seconds(pid):
-    with open(f"/proc/{pid}/task/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def click_during_measurement(session, args):
     """A click that arrives while "reset" measures is handled afterwards, not lost."""
     program = started(session, args)
@@ -120,40 +117,37 @@ def click_during_measurement(session, args):
     # On a busy machine the click may come too late, after the measurement; then
     # it proves nothing and is tried again.
     for attempt in range(1, 6):
-        cpu_before = _main_thread_cpu_seconds(pid)
+        cpu_before = main_thread_cpu_seconds(pid)
         program.click("reset")
-        # The measurement spins on the main thread for half a second; once that thread
-        # has burnt a twentieth of one, it is under way with most of it still ahead.
-        wait_for("the program to start measuring",
-                 lambda: _main_thread_cpu_seconds(pid) - cpu_before >= 0.05, interval=0.005)
+        # Under way, with most of it still ahead.
+        wait_until_measuring(pid, cpu_before)
         session.x(click_ticks)
-        cpu_at_click = _main_thread_cpu_seconds(pid)
+        cpu_at_click = main_thread_cpu_seconds(pid)
         shown = program.wait_readout(LOWER_READOUT, TICKS, differs_from=shown).group(0)
         program.wait_readout(UPPER_READOUT, RATE)
-        if _main_thread_cpu_seconds(pid) - cpu_at_click >= 0.03:
+        if main_thread_cpu_seconds(pid) - cpu_at_click >= 0.03:
             print(f"the click came during the measurement at attempt {attempt}")
             return
     raise Failure("every click came after the measurement had ended; nothing was tested")
 
 
-def _process_time(session, args, locale, separator):
+def _shown_rate(program):
+    return int(program.wait_readout(UPPER_READOUT, RATE).group(1))
+
+
+def clock_rate(session, args):
+    """The clock rate agrees with the counter's advance over the kernel's raw clock,
+    measured by the tests themselves."""
+    reference = Reference(args.reference_figures)
+    program = started(session, args)
+    check_clock_rate(reference, program.pid, lambda: _shown_rate(program), lambda: program.click("reset"))
+
+
+def _started_under(session, args, locale):
     program = started(session, args, LC_ALL=locale)
-    check_process_time_separator(lambda: program.click("process time"),
-                                 lambda pattern, before: program.wait_readout(LOWER_READOUT, pattern,
-                                                                              differs_from=before),
-                                 separator, f"under LC_ALL={locale}")
-
-
-def process_time(session, args):
-    """"process time" shows microseconds with a decimal point by default..."""
-    _process_time(session, args, "C.UTF-8", ".")
-
-
-def process_time_decimal_comma(session, args):
-    """... and with the user's decimal comma under an Austrian locale. The toolkit
-    knows the locale's conventions itself; the C library need not have it generated,
-    and on most machines it has not."""
-    _process_time(session, args, "de_AT.UTF-8", ",")
+    return (lambda: program.click("process time"),
+            lambda pattern, before: program.wait_readout(LOWER_READOUT, pattern, differs_from=before),
+            _shown_rate(program))
 
 
 def _dismiss_error_box(program, message, cause):
@@ -574,18 +568,22 @@ def latin1_file_name(session, args):
     program.wait_window_gone(box)
 
 
+def _window_area(session, window):
+    """The window's place on the screen without its frame: left, top, width, height."""
+    info = session.x(["xwininfo", "-id", str(window)]).stdout
+    return tuple(int(re.search(pattern, info).group(1)) for pattern in (
+        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
+        r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
+
+
 def _error_box_picture(session, args, name, **env):
     program = _start_with_error_box(session, args.program, **env)
     box = program.wait_window(APPLICATION_TITLE)
     program.accessible("Floating point division by zero.")
     program.wait_active(box)
-    info = session.x(["xwininfo", "-id", str(box)]).stdout
-    x, y, width, height = (int(re.search(pattern, info).group(1)) for pattern in (
-        r"Absolute upper-left X:\s+(-?\d+)", r"Absolute upper-left Y:\s+(-?\d+)",
-        r"\n\s*Width:\s+(\d+)", r"\n\s*Height:\s+(\d+)"))
     # Pixels alone: a PNG would carry the time it was made.
     path = os.path.join(session.workdir, f"{name}.ppm")
-    session.screenshot(path, (x, y, width, height))
+    session.screenshot(path, _window_area(session, box))
     program.kill()
     with open(path, "rb") as picture:
         return picture.read()
@@ -598,6 +596,83 @@ def error_box_look_on_gnome(session, args):
     gnome = _error_box_picture(session, args, "gnome", XDG_CURRENT_DESKTOP="GNOME", DESKTOP_SESSION="gnome")
     check(plain == gnome, "the error box under XDG_CURRENT_DESKTOP=GNOME differs from the one under no desktop; "
                           f"see {session.workdir}/plain.ppm and gnome.ppm (QUARZIK_X11_KEEP=1 keeps them)")
+
+
+# qt6ct's colour schemes give one colour a role of the toolkit's palette, in the
+# toolkit's order of roles; the ones the window shows, by their place in that list.
+SCHEME_ROLES = {"WindowText": 0, "Button": 1, "Light": 2, "Dark": 4, "ButtonText": 8, "Window": 10}
+DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
+# A high-contrast scheme as Windows' "High Contrast Black" has it: black faces, yellow
+# text, white bevels and a grey shadow, in qt6ct's format (Active, Inactive and
+# Disabled alike).
+HIGH_CONTRAST_COLOURS = ("#ffffff00, #ff000000, #ffffffff, #ff000000, #ff808080, #ff808080, #ffffff00, "
+                         "#ffffffff, #ffffff00, #ff000000, #ff000000, #ffffffff, #ff00ffff, #ff000000, "
+                         "#ffffff00, #ff00ff00, #ff000000, #ff000000, #ff000000, #ffffff00, #ff808080")
+# A light face: every channel at least this bright.
+LIGHT_FACE = 192
+BLACK = (0, 0, 0)
+
+
+def _scheme_colours(path):
+    """The active colours of a qt6ct scheme, by the roles the window shows."""
+    with open(path) as scheme:
+        listed = re.search(r"^active_colors=(.*)$", scheme.read(), re.MULTILINE).group(1).split(",")
+    return {role: tuple(bytes.fromhex(listed[index].strip()[-6:])) for role, index in SCHEME_ROLES.items()}
+
+
+def _error_box_colour_faults(session, program, case, face, text):
+    """What of the error box's colours differs from the face and text wanted: the box
+    comes up when "process time" divides by a clock rate of 0."""
+    program.set_double("ClockRateMHz", 0.0)
+    program.click("process time")
+    box = program.wait_window(APPLICATION_TITLE)
+    program.accessible("Floating point division by zero.")
+    program.wait_active(box)
+    colours = session.picture(f"{case}-error-box").colours(_window_area(session, box))
+    program.key("Return")
+    program.wait_window_gone(box)
+    faults = []
+    if colours.most_common(1)[0][0] != face:
+        faults.append(f"the error box's face is {colours.most_common(1)[0][0]}, wanted {face}")
+    if colours[text] < TEXT_PIXELS:
+        faults.append(f"the error box has {colours[text]} pixels in the text colour {text}")
+    return faults
+
+
+def desktop_colours(session, args):
+    """The window takes its colours from the desktop's colour scheme where the desktop
+    gives one to the toolkit, here through qt6ct: a dark scheme and a high-contrast
+    one. The face, the buttons, the read-outs and their sunken borders, the heading,
+    every text and the error box are in the scheme's colours. With no desktop theme
+    the face is a light grey with black text."""
+    if not os.path.exists(DARK_SCHEME):
+        raise Skip(f"qt6ct is not installed (no {DARK_SCHEME}; Debian package qt6ct)")
+    high_contrast = os.path.join(session.workdir, "high-contrast.conf")
+    with open(high_contrast, "w") as scheme:
+        scheme.write("[ColorScheme]\n" + "".join(f"{group}_colors={HIGH_CONTRAST_COLOURS}\n"
+                                                 for group in ("active", "inactive", "disabled")))
+    wrong = []
+    for case, scheme in (("dark", DARK_SCHEME), ("high-contrast", high_contrast), ("no-theme", None)):
+        # A configuration of the test's own, and no desktop to take a theme from.
+        config = os.path.join(session.workdir, f"config-{case}")
+        os.makedirs(os.path.join(config, "qt6ct"))
+        if scheme:
+            with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as settings:
+                settings.write(f"[Appearance]\ncustom_palette=true\ncolor_scheme_path={scheme}\n")
+        program = started(session, args, XDG_CONFIG_HOME=config, QT_QPA_PLATFORMTHEME="qt6ct" if scheme else None,
+                          XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None, KDE_FULL_SESSION=None)
+        shown = window_colours(session, program.client_origin(), case)
+        print(f"{case}: {shown['picture']}")
+        if scheme:
+            colours = _scheme_colours(scheme)
+            faults = colour_faults(shown, colours["Window"], colours["Button"], colours["WindowText"],
+                                   colours["ButtonText"], (colours["Dark"], colours["Light"]))
+            faults += _error_box_colour_faults(session, program, case, colours["Window"], colours["WindowText"])
+        else:
+            faults = colour_faults(shown, lambda colour: min(colour) >= LIGHT_FACE, shown["face"], BLACK, BLACK)
+        wrong += [f"{case}: {fault}" for fault in faults]
+        close_with_alt_f4(program)
+    check(not wrong, "\n".join(wrong))
 
 
 def without_x_server(scenario):
@@ -630,8 +705,8 @@ SCENARIOS = {
     "cpu_ticks_by_mouse": cpu_ticks_by_mouse,
     "enter_right_after_start": enter_right_after_start,
     "click_during_measurement": click_during_measurement,
-    "process_time": process_time,
-    "process_time_decimal_comma": process_time_decimal_comma,
+    "clock_rate": clock_rate,
+    **process_time_scenarios(_started_under),
     "counter_forbidden": counter_forbidden,
     "error_box_empty_title": error_box_empty_title,
     "orderly_end": orderly_end,
@@ -645,6 +720,7 @@ SCENARIOS = {
     "without_display": without_display,
     "latin1_file_name": latin1_file_name,
     "error_box_look_on_gnome": error_box_look_on_gnome,
+    "desktop_colours": desktop_colours,
     "wayland_without_x": wayland_without_x,
 }
 
@@ -655,7 +731,9 @@ def parse(argv):
     parser.add_argument("scenario", choices=SCENARIOS)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
     parser.add_argument("--counter-ban-probe", metavar="PROBE")
-    return absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe")
+    parser.add_argument("--reference-figures", metavar="PROGRAM")
+    return absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe",
+                          "reference_figures")
 
 
 def inner_main(argv, workdir):

@@ -17,46 +17,22 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from x11session import CONTROLS, UPPER_READOUT, Failure, Session, run_in_private_bus, wait_for  # noqa: E402
 
-# A read-out's ground is light; an area not yet painted is not.
-DARK, LIGHT = 96, 160
+# How far, in the largest difference of a channel, a pixel of text lies from the
+# read-out's ground at least, whatever the desktop's colours: an area not yet painted
+# holds no such pixels on one ground.
+TEXT_CONTRAST = 96
 
 
-def read_ppm(path):
-    """Width, height and the RGB bytes of a binary PPM as ImageMagick writes it."""
-    with open(path, "rb") as image:
-        data = image.read()
-    fields, position = [], 0
-    while len(fields) < 4:
-        while data[position:position + 1].isspace():
-            position += 1
-        if data[position:position + 1] == b"#":
-            position = data.index(b"\n", position)
-            continue
-        end = position
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[position:end])
-        position = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise RuntimeError(f"{path} is not an 8-bit binary PPM")
-    return int(fields[1]), int(fields[2]), data[position + 1:]
-
-
-def has_text(path, area):
+def has_text(picture, area):
     """Whether the screen area (left, top, width, height) is a painted read-out with
-    text: mostly light ground, and some dark, text-like pixels."""
-    width, _, pixels = read_ppm(path)
-    left, top, area_width, area_height = area
-    dark = light = total = 0
-    # The sunken border is drawn in dark grey too; look inside it only.
-    for y in range(top + 3, top + area_height - 3):
-        row = (y * width + left + 3) * 3
-        for offset in range(0, (area_width - 6) * 3, 3):
-            brightness = max(pixels[row + offset:row + offset + 3])
-            dark += brightness < DARK
-            light += brightness >= LIGHT
-            total += 1
-    return dark > 0 and light * 2 > total
+    text: mostly one ground colour, and some pixels far from it."""
+    left, top, width, height = area
+    # The sunken border is drawn in other colours; look inside it only.
+    colours = picture.colours((left + 3, top + 3, width - 6, height - 6))
+    ground, count = colours.most_common(1)[0]
+    text = sum(n for colour, n in colours.items()
+               if max(abs(a - b) for a, b in zip(colour, ground)) >= TEXT_CONTRAST)
+    return text > 0 and count * 2 > sum(colours.values())
 
 
 def take(argv, workdir):
@@ -68,15 +44,14 @@ def take(argv, workdir):
         origin = program.client_origin()
         left, top, width, height = CONTROLS[UPPER_READOUT]
         readout = (origin[0] + left, origin[1] + top, width, height)
-        screen = os.path.join(workdir, "screen.ppm")
 
         # The read-out is empty until the first measurement is shown in it.
         def painted():
-            session.screenshot(screen)
-            return has_text(screen, readout)
+            screen = session.picture("screen")
+            return screen if has_text(screen, readout) else None
 
-        wait_for("the measured rate to be painted", painted)
-        session.x(["convert", screen, "-crop", "{2}x{3}+{0}+{1}".format(*frame), "+repage", picture])
+        screen = wait_for("the measured rate to be painted", painted)
+        session.x(["convert", screen.path, "-crop", "{2}x{3}+{0}+{1}".format(*frame), "+repage", picture])
         program.signal(signal.SIGTERM)
         code = program.wait_exit()
         if code != 0:

@@ -10,6 +10,7 @@ through xdotool); window facts come from xwininfo, xprop and xdotool.
 Only Debian's /usr/bin/python3, its standard library and pyatspi are used.
 """
 
+import collections
 import contextlib
 import os
 import re
@@ -57,6 +58,45 @@ def counter_ban_skip_reason(probe):
     return None
 
 
+def read_ppm(path):
+    """Width, height and the RGB bytes of a binary PPM as ImageMagick writes it."""
+    with open(path, "rb") as image:
+        data = image.read()
+    fields, position = [], 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise RuntimeError(f"{path} is not an 8-bit binary PPM")
+    return int(fields[1]), int(fields[2]), data[position + 1:]
+
+
+class Picture:
+    """A screenshot's pixels as (red, green, blue), by their place in the picture."""
+
+    def __init__(self, path):
+        self.path = path
+        self.width, self.height, self._pixels = read_ppm(path)
+
+    def pixel(self, x, y):
+        start = (y * self.width + x) * 3
+        return tuple(self._pixels[start:start + 3])
+
+    def colours(self, area):
+        """How many pixels of each colour the area (left, top, width, height) holds."""
+        left, top, width, height = area
+        return collections.Counter(self.pixel(x, y) for y in range(top, top + height)
+                                   for x in range(left, left + width))
+
+
 def wait_for(what, probe, timeout=DEFAULT_TIMEOUT, interval=POLL_INTERVAL):
     """Polls probe() until it returns something truthy and returns that. Errors the
     probe raises count as "not yet" (the program may be busy measuring); the last one
@@ -97,6 +137,93 @@ def _stop(process, grace=5.0):
             return
         except subprocess.TimeoutExpired:
             pass
+
+
+# --- the window's colours, as the screen shows them -------------------------------
+
+# Where the window shows only its face: right of "process time", below "reset".
+FACE_POINT = (260, 100)
+# The heading's place; it is sized to its text, which is at least this wide.
+HEADING_AREA = (8, 8, 40, 13)
+# A button's bevel with the default button's frame around it, and the read-out's
+# sunken border with a pixel to spare.
+BUTTON_BEVEL = 4
+READOUT_BORDER = 2
+# A button's face inside its bevel and the default button's frame, left of its
+# centred caption.
+BUTTON_FACE_OFFSET = (5, 12)
+# Text is antialiased: its pixels count as the text colour within this much in every
+# channel, and every text here has at least that many of them.
+TEXT_TOLERANCE = 32
+TEXT_PIXELS = 5
+# How long the screen may lag behind a read-out's text.
+PAINT_GRACE = 5.0
+# The controls' client rectangles by the names the form gives them.
+FORM_RECTANGLES = {name: rectangle for name, _, rectangle in FORM_CONTROLS}
+
+
+def window_colours(session, origin, name):
+    """What the main window, with its client area at origin on the screen, shows once
+    the rate is painted: the face, a button's face and the colours of its caption, the
+    upper read-out's border, and its colours and the heading's. The screen is kept as
+    name.ppm."""
+    x, y = origin
+
+    def within(rectangle, border=0):
+        left, top, width, height = rectangle
+        return (x + left + border, y + top + border, width - 2 * border, height - 2 * border)
+
+    readout = FORM_RECTANGLES["StaticText2"]
+    inside = within(readout, READOUT_BORDER)
+
+    pictures = []
+
+    def painted():
+        pictures[:] = [session.picture(name)]
+        return len(pictures[0].colours(inside)) > 1
+
+    # The rate is in the read-out already; text in the ground's own colour never shows,
+    # and the last picture tells what is there instead.
+    with contextlib.suppress(Failure):
+        wait_for("the rate to be painted in the upper read-out", painted, timeout=PAINT_GRACE)
+    picture = pictures[0]
+    button = FORM_RECTANGLES["Button1"]
+    middle = x + readout[0] + readout[2] // 2
+    return {
+        "face": picture.pixel(x + FACE_POINT[0], y + FACE_POINT[1]),
+        "button face": picture.pixel(x + button[0] + BUTTON_FACE_OFFSET[0], y + button[1] + BUTTON_FACE_OFFSET[1]),
+        "caption": picture.colours(within(FORM_RECTANGLES["Button2"], BUTTON_BEVEL)),
+        "border": (picture.pixel(middle, y + readout[1]), picture.pixel(middle, y + readout[1] + readout[3] - 1)),
+        "read-out": picture.colours(inside),
+        "heading": picture.colours(within(HEADING_AREA)),
+        "picture": picture.path,
+    }
+
+
+def colour_faults(shown, face, button, text, button_text, sunken=None):
+    """What of window_colours' shown differs from the colours wanted: the face (or a
+    test of it), a button's face, the text of the read-out and the heading, the
+    buttons' text and, when given, the sunken border's upper and lower edge. The
+    read-out's ground is the face's."""
+    faults = []
+    if not (face(shown["face"]) if callable(face) else shown["face"] == face):
+        faults.append(f"the window's face is {shown['face']}")
+    if shown["button face"] != button:
+        faults.append(f"a button's face is {shown['button face']}, wanted {button}")
+    ground = shown["read-out"].most_common(1)[0][0]
+    if ground != shown["face"]:
+        faults.append(f"the read-out's ground is {ground}, the face {shown['face']}")
+    for what, colours, wanted in (("the read-out's text", shown["read-out"], text),
+                                  ("the heading", shown["heading"], text),
+                                  ("the caption of 'process time'", shown["caption"], button_text)):
+        near = sum(count for colour, count in colours.items()
+                   if max(abs(a - b) for a, b in zip(colour, wanted)) <= TEXT_TOLERANCE)
+        if near < TEXT_PIXELS:
+            faults.append(f"{what} has {near} pixels in {wanted}; its colours: {colours.most_common(4)}")
+    if sunken and shown["border"] != sunken:
+        faults.append(f"the read-out's border is {shown['border'][0]} above and {shown['border'][1]} below, "
+                      f"wanted {sunken}")
+    return faults
 
 
 class ProcessUnderTest:
@@ -452,6 +579,12 @@ class Session:
             left, top, width, height = crop
             args += ["-crop", f"{width}x{height}+{left}+{top}", "+repage"]
         self.x([*args, path])
+
+    def picture(self, name):
+        """The whole screen now, kept in the working directory as name.ppm."""
+        path = os.path.join(self.workdir, f"{name}.ppm")
+        self.screenshot(path)
+        return Picture(path)
 
     # --- accessibility ---------------------------------------------------------
 

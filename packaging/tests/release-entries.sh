@@ -1,0 +1,34 @@
+#!/bin/sh
+# The records of the releases kept in the source tree, the AppStream <release>
+# entries and the Debian changelog, are written by hand, one entry per release; the
+# newest entry of each must be the project's version (a release needs both), and
+# the two must agree on its day.
+#     release-entries.sh VERSION DEB-VERSION METAINFO CHANGELOG
+set -eu
+version=$1 deb_version=$2 metainfo=$3 changelog=$4
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# The AppStream file: the highest of the <release version="..."> entries.
+releases=$(sed -n 's/.*<release\( [^>]*\)>.*/\1/p' "$metainfo")
+newest=$(printf '%s\n' "$releases" | sed -n 's/.* version="\([^"]*\)".*/\1/p' | sort -V | tail -n 1)
+newest_date=$(printf '%s\n' "$releases" | grep -F " version=\"$newest\"" | sed -n 's/.* date="\([^"]*\)".*/\1/p')
+[ "$newest" = "$version" ] ||
+    fail "the newest release in $(basename "$metainfo") is '$newest', the project's version is $version: add its <release> entry"
+
+# The changelog: its first entry is its newest.
+entry=$(sed -n '1s/^quarzik (\([^)]*\)).*/\1/p' "$changelog")
+# Its trailer line: " -- " the maintainer, two spaces and the time.
+entry_time=$(sed -n '/^ -- /{s/^ -- .*  \(.*\)$/\1/p;q}' "$changelog")
+[ "$entry" = "$deb_version" ] ||
+    fail "the newest entry of $(basename "$changelog") is '$entry', the package's version is $deb_version: add its entry at the top"
+
+if [ $status -eq 0 ]; then
+    if ! entry_date=$(date -u -d "${entry_time:-no time}" +%F 2>/dev/null); then
+        fail "the newest entry of $(basename "$changelog") has no readable time: '$entry_time'"
+    elif [ "$entry_date" != "$newest_date" ]; then
+        fail "$version is dated '$newest_date' in $(basename "$metainfo") and $entry_date in $(basename "$changelog")"
+    fi
+fi
+[ $status -eq 0 ] && echo "PASS: $version is the newest release of both records, dated $newest_date"
+exit $status

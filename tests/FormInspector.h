@@ -1,0 +1,18 @@
+// For the tests: what a form keeps to itself, the controls it made in the order of
+// its description.
+#pragma once
+
+#include "Form.h"
+
+#include <vector>
+
+class FormInspector {
+public:
+    static std::vector<TControl*> Controls(const TForm& form)
+    {
+        std::vector<TControl*> controls;
+        for (const auto& control : form.controls_)
+            controls.push_back(control.get());
+        return controls;
+    }
+};
