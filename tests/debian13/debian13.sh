@@ -3,20 +3,24 @@
 # Debian package built on this machine there: installed with apt, started on a
 # virtual X server inside the root, removed again without a trace.
 #
-#   debian13.sh --source DIR --build DIR --work DIR --cache DIR --packages FILE --cpack CPACK
+#   debian13.sh --source DIR --build DIR --work DIR --cache DIR --cpack CPACK --limit SECONDS
 #
 # The root is made with debootstrap from the Debian archive this machine's apt uses,
-# once, and kept in the cache under a key made of the archive, the package list and
-# ROOT_RECIPE, so that a change of any of them makes it afresh. A run works on an
+# once, and kept in the cache under a key made of the archive, its packages (the
+# groups ROOT_GROUPS of scripts/packages.txt) and ROOT_RECIPE, so that a change of any
+# of them makes it afresh. The emulated machine's kernel, which the tests in the root
+# take from Debian 13's archive, is kept in the cache too. A run works on an
 # overlay of it, in the work directory, so the cached root stays as it was made. The
 # checkout is copied as git sees it (tracked and untracked files, not the ignored
 # ones), so that uncommitted work is tested too.
 #
 # Everything runs in a mount and PID namespace of its own: when the script ends,
 # however it ends, every mount it made and every process started in the root end
-# with it. Every step that reaches the archive or runs in the root has a time limit.
+# with it. Every step that reaches the archive or runs in the root has a time limit,
+# and all of them together stay within --limit.
 #
-# Exit codes: 0 passed, 1 failed, 77 skipped (not root, or not a git checkout).
+# Exit codes: 0 passed, 1 failed, 77 skipped (not root, no namespaces of its own
+# can be made here, or not a git checkout).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -24,15 +28,21 @@ SUITE=trixie
 SKIPPED=77
 # Raise it when make_root changes, so that the cached roots are made again.
 ROOT_RECIPE=2
-# Limits, in seconds: generous, as the machines are shared and busy.
+# What the root holds: the groups of scripts/packages.txt that building and testing
+# the Linux build need, and the root's own.
+ROOT_GROUPS="tools build picture linux-tests package emulated debian13-root"
+# Limits, in seconds: generous, as the machines are shared and busy; a step's limit is
+# cut to what is left of --limit.
 PROBE_TIMEOUT=30
-BOOTSTRAP_TIMEOUT=1200
-INSTALL_TIMEOUT=1800
-BUILD_TIMEOUT=2400
-TESTS_TIMEOUT=1800
-PACKAGE_TIMEOUT=900
+BOOTSTRAP_TIMEOUT=600
+INSTALL_TIMEOUT=1200
+BUILD_TIMEOUT=2100
+TESTS_TIMEOUT=900
+PACKAGE_TIMEOUT=300
 STEP_TIMEOUT=300
-LOCK_TIMEOUT=3600
+# How long a run waits for another run on this machine that makes the root or works
+# on the one it would replace.
+LOCK_TIMEOUT=300
 # Lines of a failed step's log shown in the test's output; the whole log is kept.
 LOG_TAIL_LINES=60
 CCACHE_SIZE=2G
@@ -46,37 +56,46 @@ skip() {
     exit "$SKIPPED"
 }
 
-source_dir="" build_dir="" work="" cache="" packages="" cpack=""
+arguments=("$@")
+source_dir="" build_dir="" work="" cache="" cpack="" limit=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --source) source_dir="$2"; shift 2 ;;
     --build) build_dir="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --cache) cache="$2"; shift 2 ;;
-    --packages) packages="$2"; shift 2 ;;
     --cpack) cpack="$2"; shift 2 ;;
+    --limit) limit="$2"; shift 2 ;;
     *) fail "unknown argument $1" ;;
     esac
 done
-[ -n "$source_dir" ] && [ -n "$build_dir" ] && [ -n "$work" ] && [ -n "$cache" ] && [ -n "$packages" ] &&
-    [ -n "$cpack" ] || fail "usage: $0 --source DIR --build DIR --work DIR --cache DIR --packages FILE --cpack CPACK"
+[ -n "$source_dir" ] && [ -n "$build_dir" ] && [ -n "$work" ] && [ -n "$cache" ] && [ -n "$cpack" ] &&
+    [ -n "$limit" ] || fail "usage: $0 --source DIR --build DIR --work DIR --cache DIR --cpack CPACK --limit SECONDS"
 
 [ "$(id -u)" -eq 0 ] ||
     skip "making and entering a Debian 13 root needs root (debootstrap, chroot and mounts); run it as root, as CI does"
+
+# A mount and PID namespace of its own, which ends with this script (--kill-child:
+# also when the script is killed from outside). Where they cannot be made (in a
+# chroot, in a container without the right), the test cannot run.
+NAMESPACES=(unshare --mount --propagation private --pid --fork --kill-child --mount-proc)
+if [ -z "${QUARZIK_DEBIAN13_INSIDE:-}" ]; then
+    refused="$("${NAMESPACES[@]}" true 2>&1)" ||
+        skip "this machine cannot make the root its own mount and PID namespaces ($(echo "$refused" | tail -n 1))"
+fi
 [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ] ||
     skip "$source_dir is not a git checkout, and the copy tested in the root is what git sees of one"
 command -v debootstrap >/dev/null || fail "debootstrap is missing (Debian package debootstrap)"
-
-# A mount and PID namespace of its own, which ends with this script (--kill-child:
-# also when the script is killed from outside).
 if [ -z "${QUARZIK_DEBIAN13_INSIDE:-}" ]; then
     export QUARZIK_DEBIAN13_INSIDE=1
-    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-        bash "${BASH_SOURCE[0]}" --source "$source_dir" --build "$build_dir" --work "$work" --cache "$cache" \
-        --packages "$packages" --cpack "$cpack"
+    exec "${NAMESPACES[@]}" bash "${BASH_SOURCE[0]}" "${arguments[@]}"
 fi
 
+# The packages of scripts/packages.txt's groups (packages_of).
+source "$here/../../scripts/common.sh"
+
 started=$SECONDS
+deadline=$((started + limit))
 logs="$work/logs"
 root="$work/root"
 failed=()
@@ -134,16 +153,22 @@ CLEAN_ENV=(/usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bi
     QT_QPA_PLATFORM=offscreen CCACHE_DIR=/ccache CCACHE_MAXSIZE="$CCACHE_SIZE")
 
 # step NAME LIMIT COMMAND...: runs COMMAND with its output in NAME's log, and says how
-# long it took; when it fails or overruns, shows the log's end and returns non-zero.
+# long it took; when it fails or overruns (LIMIT, or the end of the run's budget),
+# shows the log's end and returns non-zero.
 step() {
-    local name="$1" limit="$2" begun=$SECONDS code=0
+    local name="$1" limit="$2" begun=$SECONDS code=0 why
     shift 2
-    local log="$logs/${name// /-}.log"
+    local log="$logs/${name// /-}.log" left=$((deadline - SECONDS))
+    why="its limit of $limit s"
+    if [ "$left" -lt "$limit" ]; then
+        limit=$((left > 1 ? left : 1))
+        why="the $limit s left of the run's limit of $((deadline - started)) s"
+    fi
     timeout -k 10 "$limit" "$@" >"$log" 2>&1 </dev/null || code=$?
     if [ "$code" -ne 0 ]; then
         tail -n "$LOG_TAIL_LINES" "$log" >&2
         if [ "$code" -eq 124 ] || [ "$code" -eq 137 ]; then
-            echo "$name took more than $limit s and was stopped (log: $log)" >&2
+            echo "$name took more than $why and was stopped (log: $log)" >&2
         else
             echo "$name failed with exit code $code (log: $log)" >&2
         fi
@@ -179,7 +204,8 @@ probe_archive() {
 
 # --- the cached root ------------------------------------------------------------------
 
-mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$packages")
+listed="$(packages_of $ROOT_GROUPS)" || fail "scripts/packages.txt lacks a group of: $ROOT_GROUPS"
+mapfile -t wanted <<<"$listed"
 key="$(printf '%s\n' "$ROOT_RECIPE" "$SUITE" "$mirror" "${wanted[@]}" | sha256sum | cut -c1-16)"
 cached="$cache/$key"
 
@@ -208,7 +234,7 @@ make_root() {
         fail "apt-get update in the root could not read $mirror"
     step "apt-get install" "$INSTALL_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" \
         apt-get install -y --no-install-recommends "${wanted[@]}" ||
-        fail "apt-get install in the root failed (packages from $packages)"
+        fail "apt-get install in the root failed (the groups $ROOT_GROUPS of scripts/packages.txt)"
     step "apt-get clean" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get clean || fail "apt-get clean in the root failed"
     unmount_all
     mv "$new" "$cached"
@@ -216,7 +242,7 @@ make_root() {
     local old
     for old in "$cache"/*; do
         case "$(basename "$old")" in
-        "$key" | ccache | lock) ;;
+        "$key" | ccache | kernel | lock) ;;
         *) rm -rf --one-file-system "$old" ;;
         esac
     done
@@ -225,26 +251,39 @@ make_root() {
 # --- the run --------------------------------------------------------------------------
 
 rm -rf --one-file-system "$work"
-mkdir -p "$logs" "$cache/ccache"
+mkdir -p "$logs" "$cache/ccache" "$cache/kernel"
 
-# Made under an exclusive lock; used under a shared one, so that no other run
-# removes the root while this one works on it.
+# The root is used under a shared lock, so that no other run removes it while this
+# one works on it, and made under an exclusive one. Runs that share a root do not
+# wait for each other; one that needs another root waits a while for those working
+# on the old one, or for the one that makes it, then gives up.
 exec 9>"$cache/lock"
-flock -w "$LOCK_TIMEOUT" -x 9 || fail "the cache $cache stayed locked for $LOCK_TIMEOUT s"
+lock() { # lock -s|-x
+    flock -w "$LOCK_TIMEOUT" "$1" 9 ||
+        fail "another run on this machine kept the Debian 13 root's cache $cache locked for $LOCK_TIMEOUT s; run again when it has ended"
+}
+lock -s
 if [ -d "$cached/root" ]; then
     echo "the Debian 13 root from the cache: $cached"
 else
-    root_begun=$SECONDS
-    make_root
-    echo "the Debian 13 root was made in $((SECONDS - root_begun)) s"
+    flock -u 9
+    lock -x
+    if [ -d "$cached/root" ]; then
+        echo "the Debian 13 root from the cache, made by another run meanwhile: $cached"
+    else
+        root_begun=$SECONDS
+        make_root
+        echo "the Debian 13 root was made in $((SECONDS - root_begun)) s"
+    fi
+    lock -s
 fi
-flock -s 9
 
 mkdir -p "$work/upper" "$work/overlay-work" "$root"
 mount_at "$root" -t overlay overlay -o "lowerdir=$cached/root,upperdir=$work/upper,workdir=$work/overlay-work"
 mount_system "$root"
-mkdir -p "$root/ccache" "$root/build/src"
+mkdir -p "$root/ccache" "$root/kernel-cache" "$root/build/src"
 mount_at "$root/ccache" --bind "$cache/ccache"
+mount_at "$root/kernel-cache" --bind "$cache/kernel"
 
 # The checkout as git sees it: tracked files that still exist, and untracked ones
 # that are not ignored.
@@ -263,13 +302,15 @@ cp "${debs[0]}" "$root/build/deb/"
 
 cores="$(nproc)"
 step "configure" "$STEP_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake -S /build/src -B /build/out \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARZIK_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache ||
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARZIK_WERROR=ON -DBUILD_TESTING=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DQUARZIK_KERNEL_CACHE=/kernel-cache ||
     fail "configuring the checkout in Debian 13 failed"
 check "build" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/out -j "$cores"
 if [ ${#failed[@]} -eq 0 ]; then
-    # Not this test again, nor the emulated machine, which downloads a kernel.
+    # Not this test again. The emulated machine's kernel comes from Debian 13's archive,
+    # kept in the cache beside the root.
     check "tests" "$TESTS_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" ctest --test-dir /build/out --output-on-failure \
-        -j "$cores" -LE '^(debian13|emulated)$'
+        --no-tests=error -j "$cores" -LE '^debian13$'
     grep -E '^[0-9]+% tests passed|^The following tests (did not run|FAILED)|\(Skipped\)|Not Run' \
         "$logs/tests.log" || true
 fi

@@ -13,7 +13,7 @@ PROGRAM=/usr/bin/quarzik
 SCENARIOS="window_placement cpu_ticks_by_mouse densities"
 SCENARIO_TIMEOUT=300
 # What apt and dpkg keep of their own work, and what this test and the build use.
-NOT_COMPARED='^/(build|ccache|root|tmp|run|var/(cache|lib/apt|lib/dpkg|log|tmp))(/|$)'
+NOT_COMPARED='^/(build|ccache|kernel-cache|root|tmp|run|var/(cache|lib/apt|lib/dpkg|log|tmp))(/|$)'
 
 fail() {
     echo "FAILED: $*" >&2

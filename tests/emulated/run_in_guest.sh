@@ -6,8 +6,9 @@
 #   run_in_guest.sh [--kernel-cache DIR] --work DIR --filter GTEST_FILTER \
 #                   --exit-helper GUEST_EXIT PROGRAM...
 #
-# The kernel is Debian's cloud kernel, fetched once into the kernel cache (by default
-# quarzik/ in the user's cache folder, $XDG_CACHE_HOME or ~/.cache). The
+# The kernel is Debian's cloud kernel of this machine's release, as its archive has it
+# today, fetched once into the kernel cache (by default quarzik/ in the user's cache
+# folder, $XDG_CACHE_HOME or ~/.cache), or one installed on this machine. The
 # initramfs is built afresh in the work directory on every run: busybox, the
 # programs, the libraries they load, Qt's offscreen platform, fonts and the C.UTF-8
 # locale. Passes when every program ran at least one test and all passed; a skipped
@@ -21,9 +22,10 @@ GUEST_MEMORY_MB=1024
 GUEST_TIMEOUT_SECONDS=300
 # isa-debug-exit ends QEMU with (value << 1) | 1; the guest writes 0 when all passed.
 GUEST_PASSED=1
-# The emulated machine's kernel (see kernel_image below).
-KERNEL_PACKAGE=linux-image-6.1.0-58-cloud-amd64
-KERNEL_VERSION=6.1.194-1
+# The emulated machine's kernel: what Debian's cloud kernel meta-package depends on
+# (see kernel_image below). Small, and it boots quickly without a device to probe.
+KERNEL_META_PACKAGE=linux-image-cloud-amd64
+KERNEL_PACKAGES='linux-image-*-cloud-amd64'
 
 fail() {
     echo "FAILED: $*" >&2
@@ -50,36 +52,90 @@ command -v cpio >/dev/null || fail "cpio is missing (Debian package cpio)"
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 seconds_since() { awk -v ms=$(( $(now_ms) - $1 )) 'BEGIN { printf "%.1f", ms / 1000 }'; }
 
-# --- the kernel: Debian's cloud kernel, the version these tests were run with -------
-# Any later one would do as well, but the archive's changes with each update and old
-# ones leave it: pinned, a run does not depend on the day. Fetched once with apt into
-# a cache outside the build folders, which a clean build keeps; an installed one is
-# taken as it is.
-kernel_image() {
-    local image="$kernel_cache/${KERNEL_PACKAGE}_$KERNEL_VERSION.vmlinuz"
-    local installed="/boot/vmlinuz-${KERNEL_PACKAGE#linux-image-}"
-    [ -f "$image" ] && { echo "$image"; return; }
-    if [ "$(dpkg-query -W -f='${Version}' "$KERNEL_PACKAGE" 2>/dev/null)" = "$KERNEL_VERSION" ] && [ -r "$installed" ]; then
-        echo "$installed"
-        return
-    fi
-    local started download
+# --- the kernel: Debian's cloud kernel, the one this machine's release has now ------
+# Any Debian cloud kernel would do, but the archive keeps only the newest build of
+# each, so none is named here: apt says which package the meta-package depends on
+# today, and its version. The version only names the image in the kernel cache, which
+# keeps it once fetched (outside the build folders, so a clean build keeps it) until
+# a newer one replaces it. A cloud kernel installed on this machine is taken as it is:
+# the current one instead of a download, any one when apt can name or fetch none.
+
+# "PACKAGE VERSION" of the kernel the meta-package depends on, as apt has it now;
+# nothing when apt knows no such package.
+current_kernel() {
+    local package version
+    package="$(apt-cache depends --important "$KERNEL_META_PACKAGE" 2>/dev/null |
+        awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')"
+    [ -n "$package" ] || return 0
+    version="$(apt-cache policy "$package" 2>/dev/null | awk '$1 == "Candidate:" && $2 != "(none)" { print $2; exit }')"
+    [ -z "$version" ] || echo "$package $version"
+}
+
+# installed_kernel [PACKAGE VERSION]: the image of that cloud kernel if it is installed,
+# or without arguments of the newest installed one; nothing when there is none.
+installed_kernel() {
+    local package image found=""
+    for package in $(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Version}\n' "$KERNEL_PACKAGES" 2>/dev/null |
+        awk -v package="${1:-}" -v version="${2:-}" \
+            '$1 == "ii" && (package == "" || ($2 == package && $3 == version)) { print $3, $2 }' |
+        sort -V | cut -d' ' -f2); do
+        image="/boot/vmlinuz-${package#linux-image-}"
+        if [ -r "$image" ]; then found="$image"; fi
+    done
+    echo "$found"
+}
+
+# fetch_kernel PACKAGE VERSION IMAGE: downloads the package with apt and keeps its
+# kernel as IMAGE, and no other image in the cache. On failure says apt's reason on
+# standard output.
+fetch_kernel() {
+    local package="$1" version="$2" image="$3" download started
     started="$(now_ms)"
     mkdir -p "$kernel_cache"
     download="$(mktemp -d "$kernel_cache/download.XXXXXX")"
-    if ! (cd "$download" && apt-get download -q "$KERNEL_PACKAGE=$KERNEL_VERSION" >/dev/null 2>"$download/apt.log"); then
-        local reason
-        reason="$(grep -v '^$' "$download/apt.log" | tail -n 1)"
+    if ! (cd "$download" && apt-get download -q "$package=$version" >/dev/null 2>"$download/apt.log"); then
+        grep -v '^$' "$download/apt.log" | tail -n 1
         rm -rf "$download"
-        fail "cannot get the emulated machine's kernel ($reason): install Debian's" \
-            "$KERNEL_PACKAGE=$KERNEL_VERSION (sudo apt-get install --no-install-recommends" \
-            "$KERNEL_PACKAGE=$KERNEL_VERSION), or run apt-get update so that it can be fetched into $kernel_cache"
+        return 1
     fi
-    dpkg-deb --fsys-tarfile "$download"/*.deb | tar -x -C "$download" --wildcards './boot/vmlinuz-*'
-    mv "$download"/boot/vmlinuz-* "$image"
+    # (Called where errexit does not hold: each failure is checked.)
+    if ! { dpkg-deb --fsys-tarfile "$download"/*.deb | tar -x -C "$download" --wildcards './boot/vmlinuz-*' &&
+        mv "$download"/boot/vmlinuz-* "$image"; } 2>"$download/unpack.log"; then
+        echo "its package holds no kernel image: $(tail -n 1 "$download/unpack.log")"
+        rm -rf "$download"
+        return 1
+    fi
     rm -rf "$download"
-    echo "kernel $KERNEL_PACKAGE $KERNEL_VERSION fetched in $(seconds_since "$started") s" >&2
-    echo "$image"
+    find "$kernel_cache" -maxdepth 1 -name '*.vmlinuz' ! -path "$image" -delete
+    echo "kernel $package $version fetched in $(seconds_since "$started") s" >&2
+}
+
+kernel_image() {
+    local current package version image reason
+    current="$(current_kernel)"
+    if [ -n "$current" ]; then
+        read -r package version <<<"$current"
+        image="$kernel_cache/${package}_$version.vmlinuz"
+        [ -f "$image" ] && { echo "$image"; return; }
+        image="$(installed_kernel "$package" "$version")"
+        [ -n "$image" ] && { echo "$image"; return; }
+        image="$kernel_cache/${package}_$version.vmlinuz"
+        reason="$(fetch_kernel "$package" "$version" "$image")" && { echo "$image"; return; }
+        reason="$package=$version: ${reason:-apt-get download failed}"
+    else
+        reason="apt knows no $KERNEL_META_PACKAGE"
+    fi
+    # Any cloud kernel serves: one installed, or the one the cache kept.
+    image="$(installed_kernel)"
+    [ -n "$image" ] || image="$(find "$kernel_cache" -maxdepth 1 -name '*.vmlinuz' 2>/dev/null | sort -V | tail -n 1 || true)"
+    if [ -n "$image" ]; then
+        echo "the current kernel cannot be had ($reason); taking $image" >&2
+        echo "$image"
+        return
+    fi
+    fail "cannot get the emulated machine's kernel ($reason): install Debian's cloud kernel" \
+        "(sudo apt-get install --no-install-recommends $KERNEL_META_PACKAGE), or run apt-get update" \
+        "so that it can be fetched into $kernel_cache"
 }
 
 # --- the initramfs -------------------------------------------------------------------
