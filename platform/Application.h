@@ -101,8 +101,8 @@ public:
     Native& NativePart() const { return *native_; }
 
 private:
-    // The tests' view of what is kept private here (tests/ApplicationInspector.h).
-    friend class ApplicationInspector;
+    // The tests' view of what is kept private here (tests/ApplicationTestAccess.h).
+    friend class ApplicationTestAccess;
 
     void AdoptForm(std::unique_ptr<TForm> form);
     // Links the form to this application without owning it: its errors are shown in

@@ -73,8 +73,8 @@ protected:
     void Build(Form& self, const FormDescription<Form>& description);
 
 private:
-    // The tests' view of what is kept private here (tests/FormInspector.h).
-    friend class FormInspector;
+    // The tests' view of what is kept private here (tests/FormTestAccess.h).
+    friend class FormTestAccess;
 
     template <class Form>
     static std::function<void()> Bound(Form& self, FormHandler<Form> handler)

@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "ApplicationInspector.h"
+#include "ApplicationTestAccess.h"
 #include "ClockRate.h"
 #include "ControlText.h"
 #include "WindowTestSupport.h"
@@ -17,8 +17,8 @@ TEST(Activation, FirstShowingFocusesCpuTicksAndMeasuresBeforeReturning)
     EXPECT_EQ(TextOf(*form.StaticText1), "");
     EXPECT_EQ(TextOf(*form.StaticText2), "");
 
-    ApplicationInspector::Attach(*Application::Instance(), form);
-    ApplicationInspector::ShowMainForm(*Application::Instance(), form);
+    ApplicationTestAccess::Attach(*Application::Instance(), form);
+    ApplicationTestAccess::ShowMainForm(*Application::Instance(), form);
 
     // No event loop has run: the rate was measured nested in the showing.
     EXPECT_TRUE(IsRateText(TextOf(*form.StaticText2))) << TextOf(*form.StaticText2);
@@ -43,8 +43,8 @@ TEST(Activation, FirstShowingDrawsTheWindowBeforeItMeasures)
             rateWhenPainted = TextOf(*form.StaticText2);
     });
 
-    ApplicationInspector::Attach(*Application::Instance(), form);
-    ApplicationInspector::ShowMainForm(*Application::Instance(), form);
+    ApplicationTestAccess::Attach(*Application::Instance(), form);
+    ApplicationTestAccess::ShowMainForm(*Application::Instance(), form);
 
     EXPECT_EQ(rateWhenPainted, "") << "the read-out was first drawn after the measurement, or not while showing";
     EXPECT_TRUE(IsRateText(TextOf(*form.StaticText2))) << TextOf(*form.StaticText2);

@@ -2,7 +2,7 @@
 #include "ClockRate.h"
 #include "ControlText.h"
 #include "DecimalSeparator.h"
-#include "FormInspector.h"
+#include "FormTestAccess.h"
 #include "ReferenceComputation.h"
 #include "WindowTestSupport.h"
 
@@ -126,9 +126,9 @@ TEST_F(Readouts, ControlsAreBoundToTheirMembersWithTheirTexts)
         {form->Label1, "Label1"}, {form->Button1, "Button1"}, {form->StaticText1, "StaticText1"},
         {form->Button2, "Button2"}, {form->StaticText2, "StaticText2"}, {form->Button3, "Button3"},
     };
-    ASSERT_EQ(FormInspector::Controls(*form).size(), std::size(cases));
+    ASSERT_EQ(FormTestAccess::Controls(*form).size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(FormInspector::Controls(*form)[i], cases[i].control) << cases[i].name;
+        EXPECT_EQ(FormTestAccess::Controls(*form)[i], cases[i].control) << cases[i].name;
         EXPECT_EQ(cases[i].control->Look().name, cases[i].name);
     }
     EXPECT_EQ(CaptionOf(*form->Button1), "CPU ticks");

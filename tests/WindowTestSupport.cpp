@@ -1,16 +1,16 @@
 #include "WindowTestSupport.h"
 
 #include "Application.h"
-#include "ApplicationInspector.h"
+#include "ApplicationTestAccess.h"
 #include "ClockRate.h"
-#include "FormInspector.h"
+#include "FormTestAccess.h"
 
 void ShownForm::SetUp()
 {
     form = std::make_unique<TForm1>();
     Form1 = form.get();
-    ApplicationInspector::Attach(*Application::Instance(), *form);
-    ApplicationInspector::ShowMainForm(*Application::Instance(), *form);
+    ApplicationTestAccess::Attach(*Application::Instance(), *form);
+    ApplicationTestAccess::ShowMainForm(*Application::Instance(), *form);
 }
 
 void ShownForm::TearDown()
@@ -22,7 +22,7 @@ void ShownForm::TearDown()
 
 const TControl* ControlNamed(const TForm& form, std::string_view name)
 {
-    for (const TControl* control : FormInspector::Controls(form))
+    for (const TControl* control : FormTestAccess::Controls(form))
         if (control->Look().name == name)
             return control;
     return nullptr;

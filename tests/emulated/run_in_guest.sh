@@ -93,7 +93,8 @@ fetch_kernel() {
     started="$(now_ms)"
     mkdir -p "$kernel_cache"
     download="$(mktemp -d "$kernel_cache/download.XXXXXX")"
-    if ! (cd "$download" && apt-get download -q "$package=$version" >/dev/null 2>"$download/apt.log"); then
+    # The package alone: apt fetches its candidate, the version named above.
+    if ! (cd "$download" && apt-get download -q "$package" >/dev/null 2>"$download/apt.log"); then
         grep -v '^$' "$download/apt.log" | tail -n 1
         rm -rf "$download"
         return 1

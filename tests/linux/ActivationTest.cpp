@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "ApplicationInspector.h"
+#include "ApplicationTestAccess.h"
 #include "ClockRate.h"
 #include "ControlText.h"
 #include "QtWindowSupport.h"
@@ -60,10 +60,10 @@ TEST(Lifetime, ClosingTheMainFormTerminatesTheApplicationAnotherOnlyHides)
             application.CreateForm(other);
             WindowOf(*other)->show();
             other->Close();
-            std::fprintf(stderr, "other closed: %s, %s\n", ApplicationInspector::Terminated(application) ? "ended" : "goes on",
+            std::fprintf(stderr, "other closed: %s, %s\n", ApplicationTestAccess::Terminated(application) ? "ended" : "goes on",
                          WindowOf(*other)->isVisible() ? "shown" : "hidden");
             main->Close();
-            std::fprintf(stderr, "main closed: %s\n", ApplicationInspector::Terminated(application) ? "ended" : "goes on");
+            std::fprintf(stderr, "main closed: %s\n", ApplicationTestAccess::Terminated(application) ? "ended" : "goes on");
             std::_Exit(0); // no teardown of a toolkit that is still running
         },
         ::testing::ExitedWithCode(0), "other closed: goes on, hidden\nmain closed: ended\n");

@@ -1,5 +1,5 @@
 #include "Application.h"
-#include "ApplicationInspector.h"
+#include "ApplicationTestAccess.h"
 #include "ClockRate.h"
 #include "ControlText.h"
 #include "CounterBan.h"
@@ -52,7 +52,7 @@ const FormDescription<FaultingForm> FaultingForm::Description{
 TEST(ErrorBoxFromAFault, TheHandlerEndsTheBoxSaysWhyAndTheProgramGoesOn)
 {
     FaultingForm form;
-    ApplicationInspector::Attach(*Application::Instance(), form);
+    ApplicationTestAccess::Attach(*Application::Instance(), form);
     WindowOf(form)->show();
     struct Case {
         TButton* button;
@@ -65,7 +65,7 @@ TEST(ErrorBoxFromAFault, TheHandlerEndsTheBoxSaysWhyAndTheProgramGoesOn)
             c.button->Click();
             EXPECT_TRUE(watch.seen) << c.text;
             EXPECT_EQ(watch.text, c.text);
-            EXPECT_EQ(watch.caption.toStdString(), ApplicationInspector::Title(*Application::Instance()));
+            EXPECT_EQ(watch.caption.toStdString(), ApplicationTestAccess::Title(*Application::Instance()));
             EXPECT_EQ(watch.icon, QMessageBox::Critical);
             EXPECT_EQ(TextOf(*form.Readout), "") << "the rest of the handler ran";
         }
@@ -84,7 +84,7 @@ TEST_F(ErrorBox, DivisionByZeroIsReportedAndTheProgramGoesOn)
     ASSERT_TRUE(watch.seen);
     EXPECT_EQ(watch.text, "Floating point division by zero.");
     EXPECT_EQ(watch.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
-    EXPECT_EQ(watch.caption.toStdString(), ApplicationInspector::Title(*Application::Instance()));
+    EXPECT_EQ(watch.caption.toStdString(), ApplicationTestAccess::Title(*Application::Instance()));
     EXPECT_EQ(watch.icon, QMessageBox::Critical);
     EXPECT_EQ(watch.buttons, 1);
     EXPECT_EQ(watch.modality, Qt::ApplicationModal);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-class ApplicationInspector {
+class ApplicationTestAccess {
 public:
     static void Attach(Application& application, TForm& form) { application.Attach(form); }
     static void ShowMainForm(Application& application, TForm& form) { application.ShowMainForm(form); }

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class FormInspector {
+class FormTestAccess {
 public:
     static std::vector<TControl*> Controls(const TForm& form)
     {
