@@ -24,12 +24,36 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// A designed font from its description and nothing else. A widget takes each font
+// property that its own font leaves unset from its parent's and in the end from the
+// application's, which is the desktop theme's font (italic, condensed, spaced out ...).
+// So the font starts from the toolkit's defaults, not from the application's font,
+// and every property the description leaves open is set to that default, which
+// marks it as the font's own.
 QFont MakeFont(const FontDescription& description, int height)
 {
-    QFont font;
-    font.setFamilies({Text(description.family), Text(description.fallback)});
+    QFont font(QStringList{Text(description.family), Text(description.fallback)});
     font.setPixelSize(height);
-    font.setBold(description.bold);
+    font.setWeight(description.bold ? QFont::Bold : QFont::Normal);
+    font.setStyle(font.style());
+    font.setStyleName(font.styleName());
+    font.setStretch(font.stretch());
+    font.setStyleHint(font.styleHint(), font.styleStrategy());
+    font.setHintingPreference(font.hintingPreference());
+    font.setFixedPitch(font.fixedPitch());
+    font.setKerning(font.kerning());
+    font.setCapitalization(font.capitalization());
+    font.setLetterSpacing(font.letterSpacingType(), font.letterSpacing());
+    font.setWordSpacing(font.wordSpacing());
+    font.setUnderline(font.underline());
+    font.setOverline(font.overline());
+    font.setStrikeOut(font.strikeOut());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    // Unsetting a feature or an axis the font does not have marks its (empty) set of
+    // them as its own.
+    font.unsetFeature(QFont::Tag("kern"));
+    font.unsetVariableAxis(QFont::Tag("wght"));
+#endif
     return font;
 }
 

@@ -28,11 +28,22 @@ int& PrepareToolkit()
     return argumentCount;
 }
 
-// The classic look in the desktop's colours. The toolkit has started with the
-// desktop's theme and taken its palette, and its font, which the error box shows.
-// From here on the rest of the theme stays out: the style draws its own icons, not
-// the theme's, and a theme that applies its settings once the program runs (qt6ct:
-// a style sheet, an icon theme) leaves them alone.
+// The classic look in the desktop's colours. The toolkit documents no way to take
+// only the palette of the desktop's theme: desktop settings turned off before the
+// application object exists, where its documentation places the call, keep the
+// theme's palette out with the rest (no theme is chosen for the desktop the session
+// names, and qt6ct reads no settings). So the toolkit starts with the desktop's
+// theme, which gives the application its palette and its font, and the call comes
+// after. There, in Qt 6.4 and 6.8 alike, it does only this (qt6ct's platform theme,
+// and the toolkit's QCommonStyle and QWidget read the setting later; everything else
+// that reads it ran while the application object was made):
+// - qt6ct's settings, queued to be applied once the program runs, are not applied:
+//   its style sheet, its icon theme and its font stay out;
+// - the style draws its own standard icons, the error box's stop icon among them,
+//   not the icon theme's;
+// - a theme change at run time does not polish the widgets again.
+// The window's tests show the first two on the screen, and that the palette stays.
+// The font stays too; only the error box shows it (the form's fonts are its own).
 void KeepDesktopColoursOnly()
 {
     QApplication::setDesktopSettingsAware(false);

@@ -22,9 +22,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, TEXT_PIXELS, UPPER_READOUT,
-    Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, run_in_private_bus, wait_for,
-    window_colours)
+    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, FORM_RECTANGLES, LOWER_READOUT, MAIN_CAPTION, READOUT_BORDER,
+    TEXT_PIXELS, UPPER_READOUT, Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason,
+    read_ppm, run_in_private_bus, wait_for, window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
     DESIGNED_FRAME, RATE, TICKS, Reference, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
     process_time_scenarios, run_scenario, scenario_main, wait_until_measuring)
@@ -590,10 +590,15 @@ def _error_box_picture(session, args, name, **env):
 
 
 def error_box_look_on_gnome(session, args):
-    """Under GNOME's settings the error box looks as it does under no desktop at all:
-    the classic look, with its font and icon, not the desktop theme's."""
-    plain = _error_box_picture(session, args, "plain", XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None)
-    gnome = _error_box_picture(session, args, "gnome", XDG_CURRENT_DESKTOP="GNOME", DESKTOP_SESSION="gnome")
+    """Under the toolkit's own GNOME theme, which names an icon theme (Adwaita) and
+    gives no colours, the error box looks as it does under no desktop at all: the
+    classic look, with the style's own icon, not the icon theme's."""
+    plain = _error_box_picture(session, args, "plain", XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None,
+                               QT_QPA_PLATFORMTHEME=None)
+    # Named, with no desktop named: the toolkit prefers a theme plugin for any name it
+    # tries, and the GTK theme's, where it is installed, would stand in for GNOME.
+    gnome = _error_box_picture(session, args, "gnome", XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None,
+                               QT_QPA_PLATFORMTHEME="gnome")
     check(plain == gnome, "the error box under XDG_CURRENT_DESKTOP=GNOME differs from the one under no desktop; "
                           f"see {session.workdir}/plain.ppm and gnome.ppm (QUARZIK_X11_KEEP=1 keeps them)")
 
@@ -608,9 +613,40 @@ DARK_SCHEME = "/usr/share/qt6ct/colors/darker.conf"
 HIGH_CONTRAST_COLOURS = ("#ffffff00, #ff000000, #ffffffff, #ff000000, #ff808080, #ff808080, #ffffff00, "
                          "#ffffffff, #ffffff00, #ff000000, #ff000000, #ffffffff, #ff00ffff, #ff000000, "
                          "#ffffff00, #ff00ff00, #ff000000, #ff000000, #ff000000, #ffffff00, #ff808080")
-# A light face: every channel at least this bright.
+# A light face: every channel at least this bright; a dark one: none brighter than
+# DARK_FACE. Text on a light face has no channel brighter than DARK_TEXT.
 LIGHT_FACE = 192
+DARK_FACE = 96
+DARK_TEXT = 64
 BLACK = (0, 0, 0)
+# A dark colour scheme as KDE's Plasma writes it into kdeglobals, by group and key:
+# the window's colours and the buttons' (a shade apart, so each shows where it is
+# used).
+KDE_SCHEME = {"Window": {"BackgroundNormal": (32, 35, 38), "ForegroundNormal": (252, 252, 252)},
+              "Button": {"BackgroundNormal": (49, 54, 59), "ForegroundNormal": (230, 230, 230)}}
+# The toolkit's GTK platform theme, through which GNOME's style reaches Qt programs.
+GTK_THEME_PLUGIN = "libqgtk3.so"
+
+
+def _toolkit_plugin(kind, name):
+    """The path of the toolkit's plugin name of kind (a folder of plugins), where it is
+    installed: in QT_PLUGIN_PATH's folders or the toolkit's own."""
+    folders = [folder for folder in os.environ.get("QT_PLUGIN_PATH", "").split(":") if folder]
+    if shutil.which("qtpaths6"):
+        installed = subprocess.run(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"], capture_output=True, text=True)
+        if installed.returncode == 0:
+            folders.append(installed.stdout.strip())
+    return next((path for path in (os.path.join(folder, kind, name) for folder in folders)
+                 if os.path.exists(path)), None)
+
+
+def _qt6ct_config(session, case, settings):
+    """An XDG configuration folder whose qt6ct.conf holds settings."""
+    config = os.path.join(session.workdir, f"config-{case}")
+    os.makedirs(os.path.join(config, "qt6ct"))
+    with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as conf:
+        conf.write(settings)
+    return config
 
 
 def _scheme_colours(path):
@@ -620,9 +656,10 @@ def _scheme_colours(path):
     return {role: tuple(bytes.fromhex(listed[index].strip()[-6:])) for role, index in SCHEME_ROLES.items()}
 
 
-def _error_box_colour_faults(session, program, case, face, text):
-    """What of the error box's colours differs from the face and text wanted: the box
-    comes up when "process time" divides by a clock rate of 0."""
+def _error_box_colour_faults(session, program, case, face, text=None):
+    """What of the error box's colours differs from the face and text wanted (the text
+    unchecked when None): the box comes up when "process time" divides by a clock
+    rate of 0."""
     program.set_double("ClockRateMHz", 0.0)
     program.click("process time")
     box = program.wait_window(APPLICATION_TITLE)
@@ -634,44 +671,218 @@ def _error_box_colour_faults(session, program, case, face, text):
     faults = []
     if colours.most_common(1)[0][0] != face:
         faults.append(f"the error box's face is {colours.most_common(1)[0][0]}, wanted {face}")
-    if colours[text] < TEXT_PIXELS:
+    if text is not None and colours[text] < TEXT_PIXELS:
         faults.append(f"the error box has {colours[text]} pixels in the text colour {text}")
     return faults
 
 
+def _lightness_faults(shown, dark):
+    """What of window_colours' shown is not a light face with dark text (or, with dark,
+    a dark face with light text), for a scheme whose exact colours the toolkit derives
+    from the desktop's theme: the face, a button's face, and the read-out's, the
+    heading's and a caption's text."""
+    def face_ok(colour):
+        return max(colour) <= DARK_FACE if dark else min(colour) >= LIGHT_FACE
+
+    def text_ok(colour):
+        return min(colour) >= LIGHT_FACE if dark else max(colour) <= DARK_TEXT
+
+    wanted = "dark" if dark else "light"
+    faults = [f"{what} is {shown[what]}, not {wanted}" for what in ("face", "button face") if not face_ok(shown[what])]
+    for what in ("read-out", "heading", "caption"):
+        if sum(count for colour, count in shown[what].items() if text_ok(colour)) < TEXT_PIXELS:
+            faults.append(f"the {what}'s text is not {'light' if dark else 'dark'}: {shown[what].most_common(4)}")
+    return faults
+
+
+def _plain_faults(session, program, shown):
+    """The toolkit's own colours, where the desktop gives none: a light grey face with
+    black text."""
+    return colour_faults(shown, lambda colour: min(colour) >= LIGHT_FACE, shown["face"], BLACK, BLACK)
+
+
+def _qt6ct_case(session, case, scheme):
+    """qt6ct with the colour scheme file scheme: the window and the error box in its
+    colours."""
+    config = _qt6ct_config(session, case, f"[Appearance]\ncustom_palette=true\ncolor_scheme_path={scheme}\n")
+    colours = _scheme_colours(scheme)
+
+    def faults(session, program, shown):
+        return (colour_faults(shown, colours["Window"], colours["Button"], colours["WindowText"],
+                              colours["ButtonText"], (colours["Dark"], colours["Light"]))
+                + _error_box_colour_faults(session, program, case, colours["Window"], colours["WindowText"]))
+    return {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config}, faults
+
+
+def _kde_case(session, case):
+    """A KDE session (Plasma on X11) whose colour scheme, as Plasma writes it into
+    kdeglobals, is a dark one: the window and the error box in its colours."""
+    config = os.path.join(session.workdir, f"config-{case}")
+    os.makedirs(config)
+    with open(os.path.join(config, "kdeglobals"), "w") as globals_file:
+        for group, colours in KDE_SCHEME.items():
+            globals_file.write(f"[Colors:{group}]\n" + "".join(
+                f"{key}={','.join(map(str, colour))}\n" for key, colour in colours.items()))
+
+    def faults(session, program, shown):
+        window, button = KDE_SCHEME["Window"], KDE_SCHEME["Button"]
+        return (colour_faults(shown, window["BackgroundNormal"], button["BackgroundNormal"],
+                              window["ForegroundNormal"], button["ForegroundNormal"])
+                + _error_box_colour_faults(session, program, case, window["BackgroundNormal"],
+                                           window["ForegroundNormal"]))
+    return {"XDG_CONFIG_HOME": config, "XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5",
+            "KDE_FULL_SESSION": "true"}, faults
+
+
+def _gnome_case(dark, through_gtk):
+    """A GNOME session in its light or dark style, as GTK programs take it, with the
+    toolkit's GTK platform theme (qt6-gtk-platformtheme) or, without it, the toolkit's
+    own GNOME theme, which gives no colours: the window stays as it is with none."""
+    env = {"XDG_CURRENT_DESKTOP": "GNOME", "DESKTOP_SESSION": "gnome", "GTK_THEME": "Adwaita:dark" if dark else None,
+           # GTK's own accessibility bridge would put a second, empty application of the
+           # program's on the accessibility bus, where the test looks for the read-outs.
+           "NO_AT_BRIDGE": "1"}
+    if not through_gtk:
+        # What the toolkit takes for GNOME where its GTK theme is not installed. The
+        # toolkit prefers a theme plugin for any name it tries to a theme of its own:
+        # with no desktop named, the GTK theme is not among them.
+        env.update(QT_QPA_PLATFORMTHEME="gnome", XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None)
+        return env, _plain_faults
+
+    def faults(session, program, shown):
+        return (_lightness_faults(shown, dark)
+                + _error_box_colour_faults(session, program, f"gnome-{'dark' if dark else 'light'}", shown["face"]))
+    return env, faults
+
+
+def _check_colours(session, args, cases):
+    """Starts the program under each of cases (name: the environment a desktop sets,
+    and what tells the faults of the window that shows) and checks what shows."""
+    empty = _qt6ct_config(session, "empty", "")
+    wrong = []
+    for case, (env, faults_of) in cases.items():
+        # No desktop to take a theme from but the one the case names.
+        program = started(session, args, **{"XDG_CONFIG_HOME": empty, "QT_QPA_PLATFORMTHEME": None,
+                                            "XDG_CURRENT_DESKTOP": None, "DESKTOP_SESSION": None,
+                                            "KDE_FULL_SESSION": None, "KDE_SESSION_VERSION": None,
+                                            "GTK_THEME": None, **env})
+        shown = window_colours(session, program.client_origin(), case)
+        print(f"{case}: {shown['picture']}")
+        wrong += [f"{case}: {fault}" for fault in faults_of(session, program, shown)]
+        close_with_alt_f4(program)
+    check(not wrong, "\n".join(wrong))
+
+
 def desktop_colours(session, args):
     """The window takes its colours from the desktop's colour scheme where the desktop
-    gives one to the toolkit, here through qt6ct: a dark scheme and a high-contrast
-    one. The face, the buttons, the read-outs and their sunken borders, the heading,
-    every text and the error box are in the scheme's colours. With no desktop theme
-    the face is a light grey with black text."""
-    if not os.path.exists(DARK_SCHEME):
-        raise Skip(f"qt6ct is not installed (no {DARK_SCHEME}; Debian package qt6ct)")
+    gives one to the toolkit: qt6ct's (a dark scheme and a high-contrast one) and
+    KDE's. The face, the buttons, the read-outs and their sunken borders, the heading,
+    every text and the error box are in the scheme's colours. Where the desktop gives
+    none (no theme, or GNOME's dark style without the toolkit's GTK theme) the face is
+    a light grey with black text."""
+    if shutil.which("qt6ct") is None:
+        raise Skip("qt6ct is not installed (Debian package qt6ct)")
+    # qt6ct is here: a lost scheme is lost coverage, not a machine that lacks a tool.
+    check(os.path.exists(DARK_SCHEME), f"qt6ct is installed but its colour scheme {DARK_SCHEME} is missing")
     high_contrast = os.path.join(session.workdir, "high-contrast.conf")
     with open(high_contrast, "w") as scheme:
         scheme.write("[ColorScheme]\n" + "".join(f"{group}_colors={HIGH_CONTRAST_COLOURS}\n"
                                                  for group in ("active", "inactive", "disabled")))
+    _check_colours(session, args, {
+        "qt6ct-dark": _qt6ct_case(session, "qt6ct-dark", DARK_SCHEME),
+        "qt6ct-high-contrast": _qt6ct_case(session, "qt6ct-high-contrast", high_contrast),
+        "kde-dark": _kde_case(session, "kde-dark"),
+        "gnome-dark-without-gtk-theme": _gnome_case(dark=True, through_gtk=False),
+        "no-theme": ({}, _plain_faults),
+    })
+
+
+def gnome_colours(session, args):
+    """Under GNOME the window takes its light style's colours and its dark one's
+    through the toolkit's GTK theme: a light face with dark text, a dark face with
+    light text, the error box's face the window's."""
+    if not _toolkit_plugin("platformthemes", GTK_THEME_PLUGIN):
+        raise Skip(f"the toolkit's GTK theme is not installed (no {GTK_THEME_PLUGIN}; Debian package "
+                   "qt6-gtk-platformtheme)")
+    _check_colours(session, args, {"gnome-light": _gnome_case(dark=False, through_gtk=True),
+                                   "gnome-dark": _gnome_case(dark=True, through_gtk=True)})
+
+
+# A desktop font that differs from the toolkit's default in every property qt6ct
+# keeps of it (the font's text form): family DejaVu Serif, 14 points, a serif style
+# hint, light weight, italic, underlined, struck out, fixed pitch, all capitals,
+# 2 pixels between letters and 6 more between words, condensed, not antialiased, and
+# a style name.
+DESKTOP_FONT = "DejaVu Serif,14,-1,1,300,1,1,1,1,0,1,1,2,6,75,256,Light Italic"
+# A style sheet that would turn the classic buttons into red ones with round corners.
+DESKTOP_STYLE_SHEET = "QPushButton { background-color: #ff0000; border: 2px solid #000000; border-radius: 8px; }\n"
+# A process time that always reads the same: the work's cycles over a clock rate of
+# 10^30 MHz show as a zero, however it is written.
+HUGE_RATE_MHZ = 1e30
+ZERO_TIME = r"[0.,]* microsecs"
+# The clock rate differs from one run to the next on a busy machine: its read-out's
+# inside is left out of the comparison. The process time below it, in the same
+# face at a larger size, shows the read-outs' font.
+RATE_INSIDE = tuple(edge + inset for edge, inset in zip(FORM_RECTANGLES["StaticText2"],
+                                                         (READOUT_BORDER, READOUT_BORDER,
+                                                          -2 * READOUT_BORDER, -2 * READOUT_BORDER)))
+
+
+def _design_picture(session, args, case, **env):
+    """The window's client area, started under env, once its read-outs show the clock
+    rate and a process time of zero. The picture is kept as case.ppm."""
+    program = started(session, args, XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None, KDE_FULL_SESSION=None,
+                      **env)
+    program.set_double("ClockRateMHz", HUGE_RATE_MHZ)
+    program.click("process time")
+    program.wait_readout(LOWER_READOUT, ZERO_TIME)
+    path = os.path.join(session.workdir, f"{case}.ppm")
+    area = _window_area(session, program.window())
+    pictures = [None]
+
+    def settled():
+        # The screen may lag a moment behind the read-out's text.
+        session.screenshot(path, area)
+        last, pictures[0] = pictures[0], read_ppm(path)
+        return last == pictures[0]
+
+    wait_for(f"{case}: the window's picture to settle", settled)
+    close_with_alt_f4(program)
+    return pictures[0]
+
+
+def _pixels_outside(picture, rectangle):
+    """A picture's pixels (read_ppm's) but those in rectangle, in rows."""
+    width, height, data = picture
+    left, top, inner_width, inner_height = rectangle
+    return [data[(y * width + x) * 3:(y * width + x) * 3 + 3] for y in range(height) for x in range(width)
+            if not (left <= x < left + inner_width and top <= y < top + inner_height)]
+
+
+def desktop_theme_keeps_design(session, args):
+    """What a desktop's theme gives the toolkit beyond its colours leaves the window
+    as it is with no theme, to the pixel: a desktop font that differs in every
+    property (the window's fonts are the designed ones, all through), and a style
+    sheet for buttons (they stay classic). Both come through qt6ct, with no colour
+    scheme of its own."""
+    if shutil.which("qt6ct") is None:
+        raise Skip("qt6ct is not installed (Debian package qt6ct)")
+    style_sheet = os.path.join(session.workdir, "red-buttons.qss")
+    with open(style_sheet, "w") as sheet:
+        sheet.write(DESKTOP_STYLE_SHEET)
+    plain = _design_picture(session, args, "no-theme", QT_QPA_PLATFORMTHEME=None,
+                            XDG_CONFIG_HOME=_qt6ct_config(session, "no-theme", ""))
     wrong = []
-    for case, scheme in (("dark", DARK_SCHEME), ("high-contrast", high_contrast), ("no-theme", None)):
-        # A configuration of the test's own, and no desktop to take a theme from.
-        config = os.path.join(session.workdir, f"config-{case}")
-        os.makedirs(os.path.join(config, "qt6ct"))
-        if scheme:
-            with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w") as settings:
-                settings.write(f"[Appearance]\ncustom_palette=true\ncolor_scheme_path={scheme}\n")
-        program = started(session, args, XDG_CONFIG_HOME=config, QT_QPA_PLATFORMTHEME="qt6ct" if scheme else None,
-                          XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None, KDE_FULL_SESSION=None)
-        shown = window_colours(session, program.client_origin(), case)
-        print(f"{case}: {shown['picture']}")
-        if scheme:
-            colours = _scheme_colours(scheme)
-            faults = colour_faults(shown, colours["Window"], colours["Button"], colours["WindowText"],
-                                   colours["ButtonText"], (colours["Dark"], colours["Light"]))
-            faults += _error_box_colour_faults(session, program, case, colours["Window"], colours["WindowText"])
-        else:
-            faults = colour_faults(shown, lambda colour: min(colour) >= LIGHT_FACE, shown["face"], BLACK, BLACK)
-        wrong += [f"{case}: {fault}" for fault in faults]
-        close_with_alt_f4(program)
+    for case, settings in (("font", f'[Fonts]\ngeneral="{DESKTOP_FONT}"\n'),
+                           ("style-sheet", f"[Interface]\nstylesheets={style_sheet}\n")):
+        themed = _design_picture(session, args, case, QT_QPA_PLATFORMTHEME="qt6ct",
+                                 XDG_CONFIG_HOME=_qt6ct_config(session, case, settings))
+        shown, wanted = (_pixels_outside(picture, RATE_INSIDE) for picture in (themed, plain))
+        if themed[:2] != plain[:2] or shown != wanted:
+            differing = sum(a != b for a, b in zip(shown, wanted))
+            wrong.append(f"with qt6ct's {case} the window ({themed[0]}x{themed[1]}) differs from the one with no "
+                         f"theme ({plain[0]}x{plain[1]}) in {differing} pixels; see {session.workdir}/no-theme.ppm "
+                         f"and {case}.ppm (QUARZIK_X11_KEEP=1 keeps them)")
     check(not wrong, "\n".join(wrong))
 
 
@@ -721,6 +932,8 @@ SCENARIOS = {
     "latin1_file_name": latin1_file_name,
     "error_box_look_on_gnome": error_box_look_on_gnome,
     "desktop_colours": desktop_colours,
+    "gnome_colours": gnome_colours,
+    "desktop_theme_keeps_design": desktop_theme_keeps_design,
     "wayland_without_x": wayland_without_x,
 }
 
