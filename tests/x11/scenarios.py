@@ -22,9 +22,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import straceaudit  # noqa: E402
 from x11session import (  # noqa: E402
-    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, FORM_RECTANGLES, LOWER_READOUT, MAIN_CAPTION, READOUT_BORDER,
-    TEXT_PIXELS, UPPER_READOUT, Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason,
-    read_ppm, run_in_private_bus, wait_for, window_colours)
+    APPLICATION_TITLE, CONTROLS, DEFAULT_TIMEOUT, LOWER_READOUT, MAIN_CAPTION, TEXT_PIXELS, UPPER_READOUT,
+    Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, read_ppm, run_in_private_bus,
+    wait_for, window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
     DESIGNED_FRAME, RATE, TICKS, Reference, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
     process_time_scenarios, run_scenario, scenario_main, wait_until_measuring)
@@ -620,10 +620,10 @@ DARK_FACE = 96
 DARK_TEXT = 64
 BLACK = (0, 0, 0)
 # A dark colour scheme as KDE's Plasma writes it into kdeglobals, by group and key:
-# the window's colours and the buttons' (a shade apart, so each shows where it is
-# used).
+# the window's colours and the buttons' (apart, so that each shows where it is used;
+# the buttons' text light blue, far from any grey a light face is drawn with).
 KDE_SCHEME = {"Window": {"BackgroundNormal": (32, 35, 38), "ForegroundNormal": (252, 252, 252)},
-              "Button": {"BackgroundNormal": (49, 54, 59), "ForegroundNormal": (230, 230, 230)}}
+              "Button": {"BackgroundNormal": (49, 54, 59), "ForegroundNormal": (160, 210, 255)}}
 # The toolkit's GTK platform theme, through which GNOME's style reaches Qt programs.
 GTK_THEME_PLUGIN = "libqgtk3.so"
 
@@ -820,12 +820,11 @@ DESKTOP_STYLE_SHEET = "QPushButton { background-color: #ff0000; border: 2px soli
 # 10^30 MHz show as a zero, however it is written.
 HUGE_RATE_MHZ = 1e30
 ZERO_TIME = r"[0.,]* microsecs"
-# The clock rate differs from one run to the next on a busy machine: its read-out's
-# inside is left out of the comparison. The process time below it, in the same
-# face at a larger size, shows the read-outs' font.
-RATE_INSIDE = tuple(edge + inset for edge, inset in zip(FORM_RECTANGLES["StaticText2"],
-                                                         (READOUT_BORDER, READOUT_BORDER,
-                                                          -2 * READOUT_BORDER, -2 * READOUT_BORDER)))
+# The densities the window is compared at: the design's, and one where the window
+# font's line height scales the controls.
+DESIGN_CHECK_DENSITIES = (96, 120)
+# The read-outs' sunken border is a line this wide; their text may touch it.
+READOUT_LINE = 1
 
 
 def _design_picture(session, args, case, **env):
@@ -834,7 +833,10 @@ def _design_picture(session, args, case, **env):
     program = started(session, args, XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None, KDE_FULL_SESSION=None,
                       **env)
     program.set_double("ClockRateMHz", HUGE_RATE_MHZ)
-    program.click("process time")
+    # By keyboard, where the controls stand at any density: from "CPU ticks", which
+    # has the focus at start, to "process time".
+    program.wait_active(program.window())
+    program.key("Tab", "Return")
     program.wait_readout(LOWER_READOUT, ZERO_TIME)
     path = os.path.join(session.workdir, f"{case}.ppm")
     area = _window_area(session, program.window())
@@ -851,6 +853,14 @@ def _design_picture(session, args, case, **env):
     return pictures[0]
 
 
+def _rate_inside(density):
+    """The clock rate differs from one run to the next on a busy machine: its
+    read-out's inside at density is left out of the comparison. The process time
+    below it, in the same face at a larger size, shows the read-outs' font."""
+    left, top, width, height = SCALED_CONTROLS[density][UPPER_READOUT]
+    return (left + READOUT_LINE, top + READOUT_LINE, width - 2 * READOUT_LINE, height - 2 * READOUT_LINE)
+
+
 def _pixels_outside(picture, rectangle):
     """A picture's pixels (read_ppm's) but those in rectangle, in rows."""
     width, height, data = picture
@@ -861,28 +871,34 @@ def _pixels_outside(picture, rectangle):
 
 def desktop_theme_keeps_design(session, args):
     """What a desktop's theme gives the toolkit beyond its colours leaves the window
-    as it is with no theme, to the pixel: a desktop font that differs in every
-    property (the window's fonts are the designed ones, all through), and a style
-    sheet for buttons (they stay classic). Both come through qt6ct, with no colour
-    scheme of its own."""
+    as it is with no theme, to the pixel, at the design's density and at one where
+    the window font's line height scales the controls: a desktop font that differs
+    in every property (the window's fonts are the designed ones, all through, and so
+    is the line height the scaling goes by), and a style sheet for buttons (they stay
+    classic). Both come through qt6ct, with no colour scheme of its own."""
     if shutil.which("qt6ct") is None:
         raise Skip("qt6ct is not installed (Debian package qt6ct)")
     style_sheet = os.path.join(session.workdir, "red-buttons.qss")
     with open(style_sheet, "w") as sheet:
         sheet.write(DESKTOP_STYLE_SHEET)
-    plain = _design_picture(session, args, "no-theme", QT_QPA_PLATFORMTHEME=None,
-                            XDG_CONFIG_HOME=_qt6ct_config(session, "no-theme", ""))
+    configs = {case: _qt6ct_config(session, case, settings) for case, settings in (
+        ("no-theme", ""), ("font", f'[Fonts]\ngeneral="{DESKTOP_FONT}"\n'),
+        ("style-sheet", f"[Interface]\nstylesheets={style_sheet}\n"))}
     wrong = []
-    for case, settings in (("font", f'[Fonts]\ngeneral="{DESKTOP_FONT}"\n'),
-                           ("style-sheet", f"[Interface]\nstylesheets={style_sheet}\n")):
-        themed = _design_picture(session, args, case, QT_QPA_PLATFORMTHEME="qt6ct",
-                                 XDG_CONFIG_HOME=_qt6ct_config(session, case, settings))
-        shown, wanted = (_pixels_outside(picture, RATE_INSIDE) for picture in (themed, plain))
-        if themed[:2] != plain[:2] or shown != wanted:
-            differing = sum(a != b for a, b in zip(shown, wanted))
-            wrong.append(f"with qt6ct's {case} the window ({themed[0]}x{themed[1]}) differs from the one with no "
-                         f"theme ({plain[0]}x{plain[1]}) in {differing} pixels; see {session.workdir}/no-theme.ppm "
-                         f"and {case}.ppm (QUARZIK_X11_KEEP=1 keeps them)")
+    for density in DESIGN_CHECK_DENSITIES:
+        session.set_xft_dpi(density)
+        plain = _design_picture(session, args, f"no-theme-{density}", QT_QPA_PLATFORMTHEME=None,
+                                XDG_CONFIG_HOME=configs["no-theme"])
+        for case in ("font", "style-sheet"):
+            name = f"{case}-{density}"
+            themed = _design_picture(session, args, name, QT_QPA_PLATFORMTHEME="qt6ct", XDG_CONFIG_HOME=configs[case])
+            shown, wanted = (_pixels_outside(picture, _rate_inside(density)) for picture in (themed, plain))
+            if themed[:2] != plain[:2] or shown != wanted:
+                differing = sum(a != b for a, b in zip(shown, wanted))
+                wrong.append(f"with qt6ct's {case} at {density} dpi the window ({themed[0]}x{themed[1]}) differs "
+                             f"from the one with no theme ({plain[0]}x{plain[1]}) in {differing} pixels; see "
+                             f"{session.workdir}/no-theme-{density}.ppm and {name}.ppm (QUARZIK_X11_KEEP=1 keeps "
+                             "them)")
     check(not wrong, "\n".join(wrong))
 
 
