@@ -10,6 +10,7 @@ program on its own screen, drives it with real input and checks what it shows.
 """
 
 import argparse
+import glob
 import os
 import re
 import shutil
@@ -599,7 +600,7 @@ def error_box_look_on_gnome(session, args):
     # tries, and the GTK theme's, where it is installed, would stand in for GNOME.
     gnome = _error_box_picture(session, args, "gnome", XDG_CURRENT_DESKTOP=None, DESKTOP_SESSION=None,
                                QT_QPA_PLATFORMTHEME="gnome")
-    check(plain == gnome, "the error box under XDG_CURRENT_DESKTOP=GNOME differs from the one under no desktop; "
+    check(plain == gnome, "the error box under the toolkit's GNOME theme differs from the one under no desktop; "
                           f"see {session.workdir}/plain.ppm and gnome.ppm (QUARZIK_X11_KEEP=1 keeps them)")
 
 
@@ -630,12 +631,9 @@ GTK_THEME_PLUGIN = "libqgtk3.so"
 
 def _toolkit_plugin(kind, name):
     """The path of the toolkit's plugin name of kind (a folder of plugins), where it is
-    installed: in QT_PLUGIN_PATH's folders or the toolkit's own."""
+    installed: in QT_PLUGIN_PATH's folders or Debian's folder of the toolkit's own."""
     folders = [folder for folder in os.environ.get("QT_PLUGIN_PATH", "").split(":") if folder]
-    if shutil.which("qtpaths6"):
-        installed = subprocess.run(["qtpaths6", "--query", "QT_INSTALL_PLUGINS"], capture_output=True, text=True)
-        if installed.returncode == 0:
-            folders.append(installed.stdout.strip())
+    folders += glob.glob("/usr/lib/*/qt6/plugins")
     return next((path for path in (os.path.join(folder, kind, name) for folder in folders)
                  if os.path.exists(path)), None)
 
