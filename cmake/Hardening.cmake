@@ -65,6 +65,7 @@ if(QUARZIK_SANITIZE)
 
     # The sanitizers' settings for this project, built into every program and
     # module made from here on; why each is needed is told in the source.
-    add_library(quarzik_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp)
+    add_library(quarzik_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/SanitizerOptions.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/LibrariesStayLoaded.cpp)
     link_libraries(quarzik_sanitizer_options)
 endif()

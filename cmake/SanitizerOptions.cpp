@@ -6,7 +6,9 @@
 // LeakSanitizer runs with its defaults: neither the toolkit nor the libraries under
 // it on X11 (xcb, fontconfig, D-Bus and the accessibility bus) leave a leak at exit
 // that it reports. On Wayland the toolkit's platform plugin leaves the Wayland
-// client library's proxies allocated at exit; that one library is suppressed.
+// client library's proxies allocated at exit; that one library is suppressed. What
+// a library keeps in its own data counts as kept, not leaked, because every library
+// stays loaded to the end (LibrariesStayLoaded.cpp).
 
 extern "C" {
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <sys/wait.h>
 
 namespace {
@@ -62,6 +64,41 @@ TEST(SanitizerDeathTest, ALeakIsReported)
             std::exit(0);
         },
         ExitedWithFailure, "detected memory leaks");
+}
+
+// A library closed before the end, as the GL driver is with the toolkit's display on
+// Wayland: what it still holds in its own data is no leak, and what it loses is
+// reported under its name, for a suppression to name it.
+void* OpenBlockKeeper()
+{
+    void* library = dlopen(BLOCK_KEEPER, RTLD_NOW);
+    if (!library) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        std::exit(2);
+    }
+    return library;
+}
+
+TEST(SanitizerDeathTest, WhatAClosedLibraryHoldsIsNotALeak)
+{
+    EXPECT_EXIT(
+        {
+            dlclose(OpenBlockKeeper());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(SanitizerDeathTest, ALeakInAClosedLibraryIsReportedUnderItsName)
+{
+    EXPECT_EXIT(
+        {
+            void* library = OpenBlockKeeper();
+            reinterpret_cast<void (*)()>(dlsym(library, "LoseABlock"))();
+            dlclose(library);
+            std::exit(0);
+        },
+        ExitedWithFailure, "in LoseABlock ");
 }
 
 } // namespace
