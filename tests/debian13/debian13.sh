@@ -32,7 +32,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 SUITE=trixie
 SKIPPED=77
 # Raise it when make_root changes, so that the cached roots are made again.
-ROOT_RECIPE=3
+ROOT_RECIPE=4
 # What the root holds: the groups of scripts/packages.txt that building and testing
 # the Linux build need, and the root's own.
 ROOT_GROUPS="tools build picture linux-tests package emulated debian13-root"
@@ -232,6 +232,11 @@ make_root() {
     # No service starts in the root; apt gives up on a silent archive rather than wait;
     # dpkg does not wait for every file to reach the disk, as a lost root is made again.
     echo force-unsafe-io >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test"
+    # The tools come without their documentation, manual pages and translations, which
+    # no test reads: a quarter of the files fewer to unpack. Only while the root is
+    # made: the package tried in it installs whole.
+    printf 'path-exclude=%s\n' '/usr/share/doc/*' '/usr/share/man/*' '/usr/share/locale/*' \
+        >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test-lean"
     printf '#!/bin/sh\nexit 101\n' >"$new/root/usr/sbin/policy-rc.d"
     chmod 755 "$new/root/usr/sbin/policy-rc.d"
     {
@@ -246,6 +251,7 @@ make_root() {
         apt-get install -y --no-install-recommends "${wanted[@]}" ||
         fail "apt-get install in the root failed (the groups $ROOT_GROUPS of scripts/packages.txt)"
     step "apt-get clean" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get clean || fail "apt-get clean in the root failed"
+    rm "$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test-lean"
     unmount_all
     mv "$new" "$cached"
     # Roots made for an older package list or archive are not needed any more.
@@ -319,8 +325,10 @@ mkdir -p "$root/build/deb"
 cp "${debs[0]}" "$root/build/deb/"
 
 cores="$(nproc)"
+# Optimised as the program ships (RelWithDebInfo's -O2), without the debug information
+# no test here reads: a fifth less to compile.
 step "configure" "$STEP_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake -S /build/src -B /build/out \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARZIK_WERROR=ON -DBUILD_TESTING=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DQUARZIK_WERROR=ON -DBUILD_TESTING=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DQUARZIK_KERNEL_CACHE=/kernel-cache ||
     fail "configuring the checkout in Debian 13 failed"
 check "build" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/out -j "$cores"
