@@ -51,6 +51,8 @@ LOCK_TIMEOUT=300
 # Lines of a failed step's log shown in the test's output; the whole log is kept.
 LOG_TAIL_LINES=60
 CCACHE_SIZE=2G
+# Where Debian keeps the certificate authorities a machine adds (update-ca-certificates).
+LOCAL_AUTHORITIES=/usr/local/share/ca-certificates
 
 fail() {
     echo "FAILED: $*" >&2
@@ -245,7 +247,16 @@ make_root() {
         [ -z "$proxy" ] || echo "Acquire::http::Proxy \"$proxy\";"
     } >"$new/root/etc/apt/apt.conf.d/99quarzik-test"
     mount_system "$new/root"
-    step "apt-get update" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get update ||
+    # The certificate authorities this machine adds to the public ones (a company's
+    # proxy, a mirror of its own) are trusted in the root too, so that apt there
+    # reaches an https archive as apt here does.
+    if compgen -G "$LOCAL_AUTHORITIES/*.crt" >/dev/null; then
+        mkdir -p "$new/root$LOCAL_AUTHORITIES"
+        cp "$LOCAL_AUTHORITIES"/*.crt "$new/root$LOCAL_AUTHORITIES/"
+        step "update-ca-certificates" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" update-ca-certificates ||
+            fail "the root does not take this machine's certificate authorities"
+    fi
+    step "apt-get update" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get update --error-on=any ||
         fail "apt-get update in the root could not read $mirror"
     step "apt-get install" "$INSTALL_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" \
         apt-get install -y --no-install-recommends "${wanted[@]}" ||
