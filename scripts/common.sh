@@ -38,11 +38,18 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# configure_and_build DIR [cmake options...]: non-zero when either step fails, also
+# configure DIR [cmake options...] and compile DIR: each non-zero when it fails, also
 # where the caller tests the result (and errexit does not apply inside).
-configure_and_build() {
+configure() {
     local dir="$1"
     shift
-    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null || return
-    cmake --build "$dir" -j "$JOBS"
+    cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+}
+compile() {
+    cmake --build "$1" -j "$JOBS"
+}
+
+# configure_and_build DIR [cmake options...]: both, non-zero when either fails.
+configure_and_build() {
+    configure "$@" && compile "$1"
 }

@@ -4,14 +4,19 @@
 # virtual X server inside the root, removed again without a trace.
 #
 #   debian13.sh --source DIR --build DIR --work DIR --cache DIR --cpack CPACK --limit SECONDS
+#   debian13.sh --root-only --work DIR --cache DIR --limit SECONDS
+#
+# With --root-only it makes the root if the cache lacks it, and ends: scripts/test
+# has it made while the host's builds compile, as it mostly waits for the archive.
 #
 # The root is made with debootstrap from the Debian archive this machine's apt uses,
 # once, and kept in the cache under a key made of the archive, its packages (the
 # groups ROOT_GROUPS of scripts/packages.txt) and ROOT_RECIPE, so that a change of any
 # of them makes it afresh. The emulated machine's kernel, which the tests in the root
 # take from Debian 13's archive, is kept in the cache too. A run works on an
-# overlay of it, in the work directory, so the cached root stays as it was made. The
-# checkout is copied as git sees it (tracked and untracked files, not the ignored
+# overlay of it, in the work directory, so the cached root stays as it was made, but
+# for apt's package lists: those the tests read again when the kernel they name has
+# left the archive serve the runs after. The checkout is copied as git sees it (tracked and untracked files, not the ignored
 # ones), so that uncommitted work is tested too.
 #
 # Everything runs in a mount and PID namespace of its own: when the script ends,
@@ -27,7 +32,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 SUITE=trixie
 SKIPPED=77
 # Raise it when make_root changes, so that the cached roots are made again.
-ROOT_RECIPE=2
+ROOT_RECIPE=4
 # What the root holds: the groups of scripts/packages.txt that building and testing
 # the Linux build need, and the root's own.
 ROOT_GROUPS="tools build picture linux-tests package emulated debian13-root"
@@ -46,6 +51,8 @@ LOCK_TIMEOUT=300
 # Lines of a failed step's log shown in the test's output; the whole log is kept.
 LOG_TAIL_LINES=60
 CCACHE_SIZE=2G
+# Where Debian keeps the certificate authorities a machine adds (update-ca-certificates).
+LOCAL_AUTHORITIES=/usr/local/share/ca-certificates
 
 fail() {
     echo "FAILED: $*" >&2
@@ -57,9 +64,10 @@ skip() {
 }
 
 arguments=("$@")
-source_dir="" build_dir="" work="" cache="" cpack="" limit=""
+source_dir="" build_dir="" work="" cache="" cpack="" limit="" root_only=""
 while [ $# -gt 0 ]; do
     case "$1" in
+    --root-only) root_only=yes; shift ;;
     --source) source_dir="$2"; shift 2 ;;
     --build) build_dir="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
@@ -69,8 +77,10 @@ while [ $# -gt 0 ]; do
     *) fail "unknown argument $1" ;;
     esac
 done
-[ -n "$source_dir" ] && [ -n "$build_dir" ] && [ -n "$work" ] && [ -n "$cache" ] && [ -n "$cpack" ] &&
-    [ -n "$limit" ] || fail "usage: $0 --source DIR --build DIR --work DIR --cache DIR --cpack CPACK --limit SECONDS"
+[ -n "$work" ] && [ -n "$cache" ] && [ -n "$limit" ] &&
+    { [ -n "$root_only" ] || { [ -n "$source_dir" ] && [ -n "$build_dir" ] && [ -n "$cpack" ]; }; } ||
+    fail "usage: $0 --source DIR --build DIR --work DIR --cache DIR --cpack CPACK --limit SECONDS," \
+        "or $0 --root-only --work DIR --cache DIR --limit SECONDS"
 
 [ "$(id -u)" -eq 0 ] ||
     skip "making and entering a Debian 13 root needs root (debootstrap, chroot and mounts); run it as root, as CI does"
@@ -83,7 +93,7 @@ if [ -z "${QUARZIK_DEBIAN13_INSIDE:-}" ]; then
     refused="$("${NAMESPACES[@]}" true 2>&1)" ||
         skip "this machine cannot make the root its own mount and PID namespaces ($(echo "$refused" | tail -n 1))"
 fi
-[ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ] ||
+[ -n "$root_only" ] || [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ] ||
     skip "$source_dir is not a git checkout, and the copy tested in the root is what git sees of one"
 command -v debootstrap >/dev/null || fail "debootstrap is missing (Debian package debootstrap)"
 if [ -z "${QUARZIK_DEBIAN13_INSIDE:-}" ]; then
@@ -215,13 +225,20 @@ make_root() {
     probe_archive
     rm -rf --one-file-system "$new"
     mkdir -p "$new"
-    step "debootstrap" "$BOOTSTRAP_TIMEOUT" debootstrap --variant=minbase --components=main \
+    # With the certificates from the start, so that apt in the root reads an https
+    # archive as the host does.
+    step "debootstrap" "$BOOTSTRAP_TIMEOUT" debootstrap --variant=minbase --components=main --include=ca-certificates \
         --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$SUITE" "$new/root" "$mirror" ||
         fail "debootstrap could not make a Debian 13 root from $mirror"
     cp -L /etc/resolv.conf "$new/root/etc/resolv.conf"
     # No service starts in the root; apt gives up on a silent archive rather than wait;
     # dpkg does not wait for every file to reach the disk, as a lost root is made again.
     echo force-unsafe-io >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test"
+    # The tools come without their documentation, manual pages and translations, which
+    # no test reads: a quarter of the files fewer to unpack. Only while the root is
+    # made: the package tried in it installs whole.
+    printf 'path-exclude=%s\n' '/usr/share/doc/*' '/usr/share/man/*' '/usr/share/locale/*' \
+        >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test-lean"
     printf '#!/bin/sh\nexit 101\n' >"$new/root/usr/sbin/policy-rc.d"
     chmod 755 "$new/root/usr/sbin/policy-rc.d"
     {
@@ -230,12 +247,22 @@ make_root() {
         [ -z "$proxy" ] || echo "Acquire::http::Proxy \"$proxy\";"
     } >"$new/root/etc/apt/apt.conf.d/99quarzik-test"
     mount_system "$new/root"
-    step "apt-get update" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get update ||
+    # The certificate authorities this machine adds to the public ones (a company's
+    # proxy, a mirror of its own) are trusted in the root too, so that apt there
+    # reaches an https archive as apt here does.
+    if compgen -G "$LOCAL_AUTHORITIES/*.crt" >/dev/null; then
+        mkdir -p "$new/root$LOCAL_AUTHORITIES"
+        cp "$LOCAL_AUTHORITIES"/*.crt "$new/root$LOCAL_AUTHORITIES/"
+        step "update-ca-certificates" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" update-ca-certificates ||
+            fail "the root does not take this machine's certificate authorities"
+    fi
+    step "apt-get update" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get update --error-on=any ||
         fail "apt-get update in the root could not read $mirror"
     step "apt-get install" "$INSTALL_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" \
         apt-get install -y --no-install-recommends "${wanted[@]}" ||
         fail "apt-get install in the root failed (the groups $ROOT_GROUPS of scripts/packages.txt)"
     step "apt-get clean" "$STEP_TIMEOUT" chroot "$new/root" "${CLEAN_ENV[@]}" apt-get clean || fail "apt-get clean in the root failed"
+    rm "$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test-lean"
     unmount_all
     mv "$new" "$cached"
     # Roots made for an older package list or archive are not needed any more.
@@ -277,6 +304,10 @@ else
     fi
     lock -s
 fi
+if [ -n "$root_only" ]; then
+    echo "the Debian 13 root is ready: $cached"
+    exit 0
+fi
 
 mkdir -p "$work/upper" "$work/overlay-work" "$root"
 mount_at "$root" -t overlay overlay -o "lowerdir=$cached/root,upperdir=$work/upper,workdir=$work/overlay-work"
@@ -284,6 +315,10 @@ mount_system "$root"
 mkdir -p "$root/ccache" "$root/kernel-cache" "$root/build/src"
 mount_at "$root/ccache" --bind "$cache/ccache"
 mount_at "$root/kernel-cache" --bind "$cache/kernel"
+# apt's package lists are the cached root's own, not the overlay's: when the tests
+# read them again (the emulated machine's kernel build named there has left the
+# archive), the runs after this one find them as fresh.
+mount_at "$root/var/lib/apt/lists" --bind "$cached/root/var/lib/apt/lists"
 
 # The checkout as git sees it: tracked files that still exist, and untracked ones
 # that are not ignored.
@@ -301,8 +336,10 @@ mkdir -p "$root/build/deb"
 cp "${debs[0]}" "$root/build/deb/"
 
 cores="$(nproc)"
+# Optimised as the program ships (RelWithDebInfo's -O2), without the debug information
+# no test here reads: a fifth less to compile.
 step "configure" "$STEP_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake -S /build/src -B /build/out \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARZIK_WERROR=ON -DBUILD_TESTING=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DQUARZIK_WERROR=ON -DBUILD_TESTING=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DQUARZIK_KERNEL_CACHE=/kernel-cache ||
     fail "configuring the checkout in Debian 13 failed"
 check "build" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/out -j "$cores"

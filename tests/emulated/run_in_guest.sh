@@ -26,6 +26,8 @@ GUEST_PASSED=1
 # (see kernel_image below). Small, and it boots quickly without a device to probe.
 KERNEL_META_PACKAGE=linux-image-cloud-amd64
 KERNEL_PACKAGES='linux-image-*-cloud-amd64'
+# How long reading apt's package lists again may take.
+LISTS_TIMEOUT_SECONDS=120
 
 fail() {
     echo "FAILED: $*" >&2
@@ -59,6 +61,10 @@ seconds_since() { awk -v ms=$(( $(now_ms) - $1 )) 'BEGIN { printf "%.1f", ms / 1
 # keeps it once fetched (outside the build folders, so a clean build keeps it) until
 # a newer one replaces it. A cloud kernel installed on this machine is taken as it is:
 # the current one instead of a download, any one when apt can name or fetch none.
+# apt knows only what its package lists say: none on a cleaned image, and a build
+# that has left the archive on a machine that has not read them for a while. So when
+# the current kernel cannot be had, the lists are read again, once, and it is tried
+# again.
 
 # "PACKAGE VERSION" of the kernel the meta-package depends on, as apt has it now;
 # nothing when apt knows no such package.
@@ -111,20 +117,50 @@ fetch_kernel() {
     echo "kernel $package $version fetched in $(seconds_since "$started") s" >&2
 }
 
-kernel_image() {
+# current_image: the image of the current kernel, from the cache, installed or
+# fetched; when it cannot be had, why not on standard output, and non-zero.
+current_image() {
     local current package version image reason
     current="$(current_kernel)"
-    if [ -n "$current" ]; then
-        read -r package version <<<"$current"
-        image="$kernel_cache/${package}_$version.vmlinuz"
-        [ -f "$image" ] && { echo "$image"; return; }
-        image="$(installed_kernel "$package" "$version")"
-        [ -n "$image" ] && { echo "$image"; return; }
-        image="$kernel_cache/${package}_$version.vmlinuz"
-        reason="$(fetch_kernel "$package" "$version" "$image")" && { echo "$image"; return; }
-        reason="$package=$version: ${reason:-apt-get download failed}"
+    if [ -z "$current" ]; then
+        echo "apt knows no $KERNEL_META_PACKAGE"
+        return 1
+    fi
+    read -r package version <<<"$current"
+    image="$kernel_cache/${package}_$version.vmlinuz"
+    [ -f "$image" ] && { echo "$image"; return; }
+    image="$(installed_kernel "$package" "$version")"
+    [ -n "$image" ] && { echo "$image"; return; }
+    image="$kernel_cache/${package}_$version.vmlinuz"
+    reason="$(fetch_kernel "$package" "$version" "$image")" && { echo "$image"; return; }
+    echo "$package=$version: ${reason:-apt-get download failed}"
+    return 1
+}
+
+# refresh_lists: apt-get update, within a limit; on failure its last error on
+# standard output.
+refresh_lists() {
+    local said code=0 started
+    started="$(now_ms)"
+    said="$(timeout -k 10 "$LISTS_TIMEOUT_SECONDS" apt-get update -q 2>&1 >/dev/null)" || code=$?
+    if [ "$code" -ne 0 ]; then
+        [ "$code" -ne 124 ] || said="no end within $LISTS_TIMEOUT_SECONDS s"
+        echo "$said" | grep -v '^$' | tail -n 1
+        return 1
+    fi
+    echo "apt's package lists read again in $(seconds_since "$started") s" >&2
+}
+
+kernel_image() {
+    local image reason refused
+    image="$(current_image)" && { echo "$image"; return; }
+    reason="$image"
+    echo "the current kernel cannot be had ($reason); reading apt's package lists again" >&2
+    if refused="$(refresh_lists)"; then
+        image="$(current_image)" && { echo "$image"; return; }
+        reason="$image"
     else
-        reason="apt knows no $KERNEL_META_PACKAGE"
+        reason="$reason; apt-get update: ${refused:-failed}"
     fi
     # Any cloud kernel serves: one installed, or the one the cache kept.
     image="$(installed_kernel)"
@@ -135,8 +171,8 @@ kernel_image() {
         return
     fi
     fail "cannot get the emulated machine's kernel ($reason): install Debian's cloud kernel" \
-        "(sudo apt-get install --no-install-recommends $KERNEL_META_PACKAGE), or run apt-get update" \
-        "so that it can be fetched into $kernel_cache"
+        "(sudo apt-get install --no-install-recommends $KERNEL_META_PACKAGE), or let apt read" \
+        "its package lists (sudo apt-get update) so that it can be fetched into $kernel_cache"
 }
 
 # --- the initramfs -------------------------------------------------------------------
