@@ -1,0 +1,159 @@
+// When a figure the program shows agrees with the tests' own reference for it: the
+// clock rate with the counter's advance over a clock the program does not read, the
+// process time with the tests' fastest run of the same work. Each rule and its
+// tolerance are here once; the unit tests apply them in process, and the window
+// scenarios of both systems through reference_figures, which they feed the texts
+// read off the window.
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Reference {
+
+// A rule's answer after each figure it is given: it wants another one, or it has
+// decided.
+enum class Verdict { More, Agrees, Disagrees };
+
+// ---- The clock rate ------------------------------------------------------------------
+
+// How far a calibration may lie from the reference and still agree: 500 ppm, about
+// one of the whole MHz the window shows. An undisturbed calibration lies within a
+// few ppm of the reference, and the window's rounding to whole MHz adds at most
+// 0.5 MHz (under 250 ppm at 2000 MHz and more); a tick 0.1 % off puts every
+// calibration 1000 ppm away, and the figure shown at least 750 ppm.
+inline constexpr double RateTolerancePpm = 500;
+// How many calibrations must agree. A thread that loses the processor across a tick
+// edge throws that one calibration: low by the whole stall when it was taken off
+// between a counter read and the tick read after it, high by up to two parts in a
+// thousand when it comes back part of a millisecond after the closing edge. A wrong
+// tick throws every calibration by the same factor; two within the tolerance are not
+// a stall's chance.
+inline constexpr int RateAgreeing = 2;
+// How many calibrations it takes at most before a rate disagrees. With two spinning
+// threads a core, about a third of the calibrations are undisturbed; of twenty, two
+// such are all but certain.
+inline constexpr int RateCalibrations = 20;
+
+class RateAgreement {
+public:
+    explicit RateAgreement(double referenceMHz)
+        : reference_(referenceMHz)
+    {
+    }
+
+    Verdict Add(double rateMHz)
+    {
+        rates_.push_back(rateMHz);
+        agreeing_ += std::abs(rateMHz - reference_) <= AllowedMHz();
+        if (agreeing_ >= RateAgreeing)
+            return Verdict::Agrees;
+        return static_cast<int>(rates_.size()) < RateCalibrations ? Verdict::More : Verdict::Disagrees;
+    }
+
+    // The figures and the reference, for a failure's message.
+    std::string Account() const
+    {
+        std::string rates;
+        for (double rate : rates_)
+            rates += (rates.empty() ? "" : " ") + Fixed(rate, 3);
+        return "the calibrations gave " + rates + " MHz; the counter runs at " + Fixed(reference_, 3)
+               + " MHz over the tests' clock; " + std::to_string(agreeing_) + " within " + Fixed(AllowedMHz(), 3)
+               + " MHz of it, " + std::to_string(RateAgreeing) + " wanted";
+    }
+
+private:
+    double AllowedMHz() const { return reference_ * RateTolerancePpm * 1e-6; }
+
+    static std::string Fixed(double value, int decimals)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        return text;
+    }
+
+    double reference_;
+    std::vector<double> rates_;
+    int agreeing_ = 0;
+};
+
+// ---- The process time ----------------------------------------------------------------
+
+// The band the lowest shown time must lie in, as a multiple of the tests' fastest
+// cycles of the work at the shown rate. The program's loop and the tests' copy compile
+// to the same instructions (GCC for Linux, mingw-w64 for Windows and the host's GCC
+// for the harnesses' helper, which times the work under Wine); their fastest runs lie
+// within 0.6 % of each other, and the lowest of five clicks, each after the event loop
+// sat idle, within 3 % above the tests' fastest on a loaded machine. A divisor or a
+// pass count off by a fifth, either way, is far outside.
+inline constexpr double ProcessTimeLowest = 0.95;
+inline constexpr double ProcessTimeHighest = 1.10;
+// How many clicks at most: a stall only lengthens a run, so the lowest of a few is
+// the one that counts.
+inline constexpr int ProcessTimeClicks = 5;
+
+class ProcessTimeAgreement {
+public:
+    explicit ProcessTimeAgreement(double referenceCycles)
+        : referenceCycles_(referenceCycles)
+    {
+    }
+
+    // One click's shown microseconds at the shown rate.
+    Verdict Add(double shownMicroseconds, double shownRateMHz)
+    {
+        return AddCycles(shownMicroseconds * shownRateMHz);
+    }
+
+    // One run's counter cycles, as a figure stands for them. Too few cannot come right
+    // with more runs; too many may, up to ProcessTimeClicks.
+    Verdict AddCycles(double cycles)
+    {
+        ++clicks_;
+        lowestCycles_ = std::min(lowestCycles_, cycles);
+        const double multiple = lowestCycles_ / referenceCycles_;
+        if (multiple < ProcessTimeLowest)
+            return Verdict::Disagrees;
+        if (multiple <= ProcessTimeHighest)
+            return Verdict::Agrees;
+        return clicks_ < ProcessTimeClicks ? Verdict::More : Verdict::Disagrees;
+    }
+
+    std::string Account() const
+    {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "the lowest of %d runs of the work took %.0f cycles, %.3f times the tests' own fastest run "
+                      "(%.0f cycles); %.2f to %.2f times wanted",
+                      clicks_, lowestCycles_, lowestCycles_ / referenceCycles_, referenceCycles_, ProcessTimeLowest,
+                      ProcessTimeHighest);
+        return text;
+    }
+
+private:
+    double referenceCycles_;
+    double lowestCycles_ = INFINITY;
+    int clicks_ = 0;
+};
+
+// ---- The read-outs' texts ----------------------------------------------------------
+
+// The number a read-out's text shows before its unit ("2445 MHz", "17,3721 microsecs",
+// " microsecs"): 0 for none, -1 for what is no number. Read without the C library's
+// locale, which the toolkit sets to the user's.
+inline double ShownNumber(std::string_view text, std::string_view separator)
+{
+    std::string number = "0" + std::string(text.substr(0, text.find(' ')));
+    if (const std::size_t at = number.find(separator); at != std::string::npos)
+        number.replace(at, separator.size(), ".");
+    double value = -1.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    return error == std::errc() && end == number.data() + number.size() ? value : -1.0;
+}
+
+} // namespace Reference
