@@ -28,13 +28,15 @@ enum class Verdict { More, Agrees, Disagrees };
 // 0.5 MHz (under 250 ppm at 2000 MHz and more); a tick 0.1 % off puts every
 // calibration 1000 ppm away, and the figure shown at least 750 ppm.
 inline constexpr double RateTolerancePpm = 500;
-// How many calibrations must agree. A thread that loses the processor across a tick
-// edge throws that one calibration: low by the whole stall when it was taken off
-// between a counter read and the tick read after it, high by up to two parts in a
-// thousand when it comes back part of a millisecond after the closing edge. A wrong
-// tick throws every calibration by the same factor; two within the tolerance are not
-// a stall's chance.
-inline constexpr int RateAgreeing = 2;
+// How close two calibrations must lie to each other to count as a repeat: undisturbed
+// calibrations repeat to a few ppm, and a figure in whole MHz the same figure. A
+// thread that loses the processor across a tick edge throws that one calibration:
+// low by the whole stall when it was taken off between a counter read and the tick
+// read after it, high by up to two parts in a thousand, spread evenly, when it comes
+// back part of a millisecond after the closing edge. A wrong tick throws every
+// calibration by the same factor. So the rate agrees when two calibrations repeat each
+// other within the tolerance: a stall's chance seldom lands two in the same place.
+inline constexpr double RateRepeatPpm = 50;
 // How many calibrations it takes at most before a rate disagrees. With two spinning
 // threads a core, about a third of the calibrations are undisturbed; of twenty, two
 // such are all but certain.
@@ -49,10 +51,15 @@ public:
 
     Verdict Add(double rateMHz)
     {
+        const auto repeats = [&](double earlier) {
+            return std::abs(earlier - rateMHz) <= reference_ * RateRepeatPpm * 1e-6;
+        };
         rates_.push_back(rateMHz);
-        agreeing_ += std::abs(rateMHz - reference_) <= AllowedMHz();
-        if (agreeing_ >= RateAgreeing)
-            return Verdict::Agrees;
+        if (std::abs(rateMHz - reference_) <= AllowedMHz()) {
+            if (std::any_of(agreeing_.begin(), agreeing_.end(), repeats))
+                return Verdict::Agrees;
+            agreeing_.push_back(rateMHz);
+        }
         return static_cast<int>(rates_.size()) < RateCalibrations ? Verdict::More : Verdict::Disagrees;
     }
 
@@ -63,8 +70,8 @@ public:
         for (double rate : rates_)
             rates += (rates.empty() ? "" : " ") + Fixed(rate, 3);
         return "the calibrations gave " + rates + " MHz; the counter runs at " + Fixed(reference_, 3)
-               + " MHz over the tests' clock; " + std::to_string(agreeing_) + " within " + Fixed(AllowedMHz(), 3)
-               + " MHz of it, " + std::to_string(RateAgreeing) + " wanted";
+               + " MHz over the tests' clock; two within " + Fixed(AllowedMHz(), 3) + " MHz of it and "
+               + Fixed(reference_ * RateRepeatPpm * 1e-6, 3) + " MHz of each other wanted";
     }
 
 private:
@@ -79,7 +86,7 @@ private:
 
     double reference_;
     std::vector<double> rates_;
-    int agreeing_ = 0;
+    std::vector<double> agreeing_;
 };
 
 // ---- The process time ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "CycleCounter.h"
 #include "RawClockRate.h"
 #include "TickCount.h"
+#include "Undisturbed.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace {
 TEST(MeasureClockRate, WithThePlatformsTickAgreesWithTheKernelsRawClock)
 {
     Reference::RateAgreement rule(Reference::RawClockRateMHz());
+    const Undisturbed undisturbed;
     Reference::Verdict verdict;
     do
         verdict = rule.Add(MeasureClockRate(Platform::GetTickCount, ReadCycleCounter));
