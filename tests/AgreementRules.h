@@ -37,9 +37,9 @@ inline constexpr double RateTolerancePpm = 500;
 // calibration by the same factor. So the rate agrees when two calibrations repeat each
 // other within the tolerance: a stall's chance seldom lands two in the same place.
 inline constexpr double RateRepeatPpm = 50;
-// How many calibrations it takes at most before a rate disagrees. With two spinning
-// threads a core, about a third of the calibrations are undisturbed; of twenty, two
-// such are all but certain.
+// How many calibrations it takes at most before a rate disagrees. Where a thread may
+// have real-time scheduling, nine calibrations in ten were undisturbed with twice as
+// many spinning threads as cores; without it, on that machine, three in a hundred.
 inline constexpr int RateCalibrations = 20;
 
 class RateAgreement {
@@ -91,21 +91,20 @@ private:
 
 // ---- The process time ----------------------------------------------------------------
 
-// The band the lowest shown time must lie in, as a multiple of the tests' fastest
-// cycles of the work at the shown rate. The program's loop and the tests' copy compile
-// to the same instructions (GCC for Linux, mingw-w64 for Windows and the host's GCC
-// for the harnesses' helper, which times the work under Wine); their fastest runs lie
-// within 0.6 % of each other, and the lowest of five clicks, each after the event loop
-// sat idle, within 3 % above the tests' fastest on a loaded machine. A divisor or a
-// pass count off by a fifth, either way, is far outside.
-inline constexpr double ProcessTimeLowest = 0.95;
-inline constexpr double ProcessTimeHighest = 1.10;
-// How many clicks at most: a stall only lengthens a run, so the lowest of a few is
-// the one that counts.
-inline constexpr int ProcessTimeClicks = 5;
-
+// The lowest of up to Clicks figures (a stall only lengthens a run) must lie between
+// Lowest and Highest times the tests' fastest cycles of the work at the shown rate.
+// The program's loop and the tests' copy compile to the same instructions (GCC for
+// Linux, mingw-w64 for Windows, the host's GCC for the harnesses' helper, which times
+// the work under Wine); their fastest runs lay within 0.6 % of each other, and the
+// lowest of five clicks, each after the event loop sat idle, within 3 % above the
+// tests' fastest on a loaded machine. A divisor or a pass count off by a fifth,
+// either way, is far outside.
 class ProcessTimeAgreement {
 public:
+    static constexpr double Lowest = 0.95;
+    static constexpr double Highest = 1.10;
+    static constexpr int Clicks = 5;
+
     explicit ProcessTimeAgreement(double referenceCycles)
         : referenceCycles_(referenceCycles)
     {
@@ -118,27 +117,26 @@ public:
     }
 
     // One run's counter cycles, as a figure stands for them. Too few cannot come right
-    // with more runs; too many may, up to ProcessTimeClicks.
+    // with more runs; too many may, up to Clicks.
     Verdict AddCycles(double cycles)
     {
         ++clicks_;
         lowestCycles_ = std::min(lowestCycles_, cycles);
         const double multiple = lowestCycles_ / referenceCycles_;
-        if (multiple < ProcessTimeLowest)
+        if (multiple < Lowest)
             return Verdict::Disagrees;
-        if (multiple <= ProcessTimeHighest)
+        if (multiple <= Highest)
             return Verdict::Agrees;
-        return clicks_ < ProcessTimeClicks ? Verdict::More : Verdict::Disagrees;
+        return clicks_ < Clicks ? Verdict::More : Verdict::Disagrees;
     }
 
     std::string Account() const
     {
         char text[256];
         std::snprintf(text, sizeof text,
-                      "the lowest of %d runs of the work took %.0f cycles, %.3f times the tests' own fastest run "
+                      "the lowest of %d run(s) of the work took %.0f cycles, %.3f times the tests' own fastest run "
                       "(%.0f cycles); %.2f to %.2f times wanted",
-                      clicks_, lowestCycles_, lowestCycles_ / referenceCycles_, referenceCycles_, ProcessTimeLowest,
-                      ProcessTimeHighest);
+                      clicks_, lowestCycles_, lowestCycles_ / referenceCycles_, referenceCycles_, Lowest, Highest);
         return text;
     }
 
