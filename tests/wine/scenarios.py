@@ -198,7 +198,8 @@ def clock_rate(session, args):
     """The clock rate agrees with the counter's advance over the host kernel's raw
     clock, measured by the tests themselves."""
     program = started(session, args)
-    check_clock_rate(args.reference_figures, program.process.pid, lambda: _shown_rate(program), lambda: program.click("Button3"))
+    check_clock_rate(args.reference_figures, program.process.pid, lambda: _shown_rate(program),
+                     lambda: program.click("Button3"))
 
 
 def _started_under(session, args, locale):
