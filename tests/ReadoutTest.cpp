@@ -1,3 +1,4 @@
+#include "AgreementRules.h"
 #include "Application.h"
 #include "ClockRate.h"
 #include "ControlText.h"
@@ -65,20 +66,19 @@ TEST_F(Readouts, ProcessTimeShowsMicroseconds)
 
 TEST_F(Readouts, ProcessTimeIsTheWorksCyclesAtTheShownRate)
 {
-    // The tests' own timing of the work, divided by the rate the window shows. One
-    // click times the work once; a run the system interrupted is clicked again.
+    // The tests' own timing of the work, at the rate the window shows, against the
+    // lowest of a few clicks: one click times the work once, and a run the system
+    // interrupted only takes longer.
     const std::string rate = TextOf(*form->StaticText2);
     ASSERT_TRUE(IsRateText(rate)) << rate;
-    const double expected = Reference::ComputationCycles() / std::stod(rate);
-    std::string shown;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    Reference::ProcessTimeAgreement rule(Reference::ComputationCycles());
+    Reference::Verdict verdict;
+    do {
         form->Button2->Click();
-        shown = TextOf(*form->StaticText1);
-        if (Reference::WithinProcessTimeFactor(Reference::ShownMicroseconds(shown, DecimalSeparator()), expected))
-            return;
-    }
-    ADD_FAILURE() << "the window shows " << shown << " at " << rate << "; the tests' own run of the work takes "
-                  << expected << " microseconds";
+        verdict = rule.Add(Reference::ShownNumber(TextOf(*form->StaticText1), DecimalSeparator()),
+                           Reference::ShownNumber(rate, DecimalSeparator()));
+    } while (verdict == Reference::Verdict::More);
+    EXPECT_TRUE(verdict == Reference::Verdict::Agrees) << "at " << rate << ", " << rule.Account();
 }
 
 TEST_F(Readouts, ResetDrawsWhatIsPendingBeforeItMeasures)

@@ -5,26 +5,18 @@
 // the harnesses' host helper alike.
 #pragma once
 
+#include "ReadCounter.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <limits>
-#include <string>
-#include <string_view>
 
 namespace Reference {
 
-inline std::uint64_t ReadCounter()
-{
-    std::uint32_t lo;
-    std::uint32_t hi;
-    asm volatile("rdtsc" : "=a"(lo), "=d"(hi) : : "memory");
-    return static_cast<std::uint64_t>(hi) << 32 | lo;
-}
-
 inline constexpr int ComputationPasses = 1000;
-inline constexpr int ComputationRuns = 50;
-
+// A thousand runs take about ten milliseconds; on a loaded machine the fastest of
+// fifty still lay up to 5 % above the fastest of a thousand.
+inline constexpr int ComputationRuns = 1000;
 // Counter cycles of the fastest run: a run the system interrupted, or one with cold
 // caches, only ever takes longer.
 inline double ComputationCycles()
@@ -46,29 +38,6 @@ inline double ComputationCycles()
         fastest = std::min(fastest, static_cast<double>(end - start));
     }
     return fastest;
-}
-
-// How far the shown process time may lie from the tests' own cycles divided by the
-// shown rate, either way: two builds of the same loop on one processor, one of them
-// timed once. A rate off by orders of magnitude, or a loop not timed, is far beyond.
-inline constexpr double ProcessTimeFactor = 2.0;
-
-inline bool WithinProcessTimeFactor(double shownMicroseconds, double expectedMicroseconds)
-{
-    return shownMicroseconds * ProcessTimeFactor >= expectedMicroseconds
-           && shownMicroseconds <= expectedMicroseconds * ProcessTimeFactor;
-}
-
-// The number a process-time text shows, in microseconds; 0 for none ("" before the
-// unit). Read without the C library's locale, which the toolkit sets to the user's.
-inline double ShownMicroseconds(std::string_view text, std::string_view separator)
-{
-    std::string number = "0" + std::string(text.substr(0, text.find(' ')));
-    if (const std::size_t at = number.find(separator); at != std::string::npos)
-        number.replace(at, separator.size(), ".");
-    double value = -1.0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    return value;
 }
 
 } // namespace Reference

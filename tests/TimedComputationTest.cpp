@@ -1,5 +1,6 @@
 #include "TimedComputation.h"
 
+#include "AgreementRules.h"
 #include "ReferenceComputation.h"
 
 #include <gtest/gtest.h>
@@ -41,18 +42,18 @@ TEST(FixedComputation, TheCounterReadsBracketTheWholeWork)
     EXPECT_GT(fastest, 2000.0);
 }
 
-TEST(ProcessTimeText, ShowsTheWorksCyclesDividedByTheRate)
+TEST(FixedComputation, TakesAsLongAsTheTestsOwnRunOfTheWork)
 {
-    // The figure the read-out would show at a rate of 2600 MHz, against the tests' own
-    // timing of the same work divided by that rate. The program times the work once
-    // per click; a run the system interrupted is tried again.
-    constexpr double RateMHz = 2600.0;
-    const double expected = Reference::ComputationCycles() / RateMHz;
-    double shown = 0.0;
-    for (int attempt = 0; attempt < 3 && !Reference::WithinProcessTimeFactor(shown, expected); ++attempt)
-        shown = Reference::ShownMicroseconds(ProcessTimeText(FixedComputationCycles(), RateMHz, "."), ".");
-    EXPECT_TRUE(Reference::WithinProcessTimeFactor(shown, expected))
-        << "shown " << shown << " microseconds, the tests' own run of the work takes " << expected;
+    // The program's timing of the work against the tests' own copy of it, run and
+    // timed with nothing of the program's: a pass count, a counter read or a build
+    // that changed the work shows here. (Turning cycles into the shown microseconds is
+    // the table above.)
+    Reference::ProcessTimeAgreement rule(Reference::ComputationCycles());
+    Reference::Verdict verdict;
+    do
+        verdict = rule.AddCycles(FixedComputationCycles());
+    while (verdict == Reference::Verdict::More);
+    EXPECT_TRUE(verdict == Reference::Verdict::Agrees) << rule.Account();
 }
 
 } // namespace

@@ -57,25 +57,32 @@ def check(condition, message):
         raise Failure(message)
 
 
-class Reference:
-    """What the window's figures are checked against, measured on this machine by the
-    tests' own helper (ReferenceFigures.cpp), which shares no code with the program,
-    with the rules the unit tests apply too (RawClockRate.h, ReferenceComputation.h):
-    the counter's rate over the kernel's raw clock, how far the program's figure may
-    lie from it and of how many calibrations it is the highest; the counter cycles of
-    the fixed work and the factor the shown process time may lie from them at the
-    shown rate."""
+class Judge:
+    """One of the tests' agreement rules, applied by the tests' own helper
+    (ReferenceFigures.cpp, with the rules of AgreementRules.h that the unit tests
+    apply too) to the texts read off the window. The helper measures its reference on
+    this machine with nothing of the program's, then answers each figure told it with
+    "more", or with its verdict. Used as a context manager: the helper ends with it."""
 
-    def __init__(self, helper):
+    def __init__(self, helper, *rule):
         check(helper, "run with --reference-figures PROGRAM for this scenario")
-        printed = subprocess.run([helper], stdout=subprocess.PIPE, text=True, check=True, timeout=60).stdout.split()
-        self.rate_mhz, self.rate_tolerance = float(printed[0]), float(printed[1])
-        self.calibrations = int(printed[2])
-        self.cycles, self.factor = float(printed[3]), float(printed[4])
+        self.process = subprocess.Popen([helper, *rule], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
-    def process_time_agrees(self, shown_microseconds, shown_rate_mhz):
-        expected = self.cycles / shown_rate_mhz
-        return expected / self.factor <= shown_microseconds <= expected * self.factor
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.process.kill()
+        self.process.wait()
+
+    def tell(self, *texts):
+        """The verdict on one figure (the texts it is read from, as the rule takes
+        them): "more", "agrees: ..." or "disagrees: ..."."""
+        self.process.stdin.write("\t".join(texts) + "\n")
+        self.process.stdin.flush()
+        verdict = self.process.stdout.readline().strip()
+        check(verdict, f"the reference helper gave no verdict (exit code {self.process.poll()})")
+        return verdict
 
 
 def main_thread_cpu_seconds(pid):
@@ -98,54 +105,51 @@ def wait_until_measuring(pid, cpu_before, timeout=60):
         time.sleep(0.005)
 
 
-def check_clock_rate(reference, pid, read_rate, click_reset):
-    """The rate the window shows agrees with the reference: the highest of a few
-    calibrations, the first and those of "reset" (a stall throws one low, see
-    RawClockRate.h), lies within the tolerance. read_rate() waits for the upper
-    read-out and returns its MHz; the program's main thread is pid's."""
-    shown = [read_rate()]
-    while len(shown) < reference.calibrations:
-        cpu_before = main_thread_cpu_seconds(pid)
-        click_reset()
-        # Reading the window then waits until the program has measured: the figure read
-        # is a new one, never the last read again.
-        wait_until_measuring(pid, cpu_before)
-        shown.append(read_rate())
-    allowed = reference.rate_mhz * reference.rate_tolerance
-    check(abs(max(shown) - reference.rate_mhz) <= allowed,
-          f"the window showed {shown} MHz; the counter runs at {reference.rate_mhz:.1f} MHz over the kernel's raw "
-          f"clock (the highest within {allowed:.1f} MHz wanted)")
+def check_clock_rate(helper, pid, read_rate, click_reset):
+    """The rate the window shows agrees with the tests' own reference for it, by the
+    rate rule: the first calibration, then those of "reset" until the rule decides.
+    read_rate() waits for the upper read-out and returns its text; the program's main
+    thread is pid's."""
+    with Judge(helper, "rate") as judge:
+        verdict = judge.tell(read_rate())
+        while verdict == "more":
+            cpu_before = main_thread_cpu_seconds(pid)
+            click_reset()
+            # Reading the window then waits until the program has measured: the figure
+            # read is a new one, never the last read again.
+            wait_until_measuring(pid, cpu_before)
+            verdict = judge.tell(read_rate())
+    check(verdict.startswith("agrees"), f"the window's clock rate {verdict}")
 
 
-def check_process_time(reference, click, wait_readout, rate_mhz, separator, where):
-    """Clicks "process time" and checks the lower read-out: a time in microseconds with
-    the separator wanted, within the reference's factor of its cycles at the shown
-    rate. A whole number of microseconds has no separator, and a run the system
-    interrupted takes longer: both are clicked again, up to ten times.
-    wait_readout(pattern, differs_from) waits for the read-out and returns the match."""
-    shown = None
-    for _ in range(10):
-        click()
-        shown = wait_readout(PROCESS_TIME, shown).group(0)
-        figure = float("0" + shown.split()[0].replace(",", "."))
-        if re.search(r"[.,]", shown) and figure <= reference.cycles / rate_mhz * reference.factor:
-            break
-    check(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", shown),
-          f"{where} the process time reads {shown!r}, wanted {separator!r} as the separator")
-    check(reference.process_time_agrees(figure, rate_mhz),
-          f"{where} the process time reads {shown!r} at {rate_mhz} MHz; the tests' own run of the work takes "
-          f"{reference.cycles:.0f} cycles, {reference.cycles / rate_mhz:.4f} microseconds")
+def check_process_time(helper, click, wait_readout, rate, separator, where):
+    """Clicks "process time" until the process-time rule decides on the lower
+    read-out's figures at the shown rate, and checks that they show the separator
+    wanted. A whole number of microseconds has no separator: then it clicks on, up
+    to ten times. wait_readout(pattern, differs_from) waits for the read-out and
+    returns the match."""
+    shown = []
+    with Judge(helper, "process-time", separator) as judge:
+        verdict = "more"
+        while verdict == "more" or not any(re.search(r"[.,]", text) for text in shown) and len(shown) < 10:
+            click()
+            shown.append(wait_readout(PROCESS_TIME, shown[-1] if shown else None).group(0))
+            if verdict == "more":
+                verdict = judge.tell(rate, shown[-1])
+    check(any(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", text) for text in shown),
+          f"{where} the process time reads {shown}, wanted {separator!r} as the separator")
+    check(verdict.startswith("agrees"), f"{where} at {rate} the process time {verdict}")
 
 
 def process_time_scenarios(started_under):
     """The process-time scenarios of every harness. started_under(session, args, locale)
     starts the program with the user's settings from that locale and its first rate
-    on screen, and returns (click, wait_readout, rate_mhz) for check_process_time."""
+    on screen, and returns (click, wait_readout, rate) for check_process_time, rate
+    the upper read-out's text."""
     def under(locale, separator):
         def scenario(session, args):
-            reference = Reference(args.reference_figures)
-            click, wait_readout, rate_mhz = started_under(session, args, locale)
-            check_process_time(reference, click, wait_readout, rate_mhz, separator, f"under {locale}")
+            click, wait_readout, rate = started_under(session, args, locale)
+            check_process_time(args.reference_figures, click, wait_readout, rate, separator, f"under {locale}")
         return scenario
 
     process_time = under("C.UTF-8", ".")

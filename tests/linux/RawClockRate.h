@@ -5,7 +5,7 @@
 // program's code.
 #pragma once
 
-#include "ReferenceComputation.h"
+#include "ReadCounter.h"
 
 #include <cstdint>
 #include <ctime>
@@ -54,18 +54,5 @@ inline double RawClockRateMHz()
     return static_cast<double>(end.counter - start.counter) * 1000.0
            / static_cast<double>(end.nanoseconds - start.nanoseconds);
 }
-
-// How far the program's calibration may lie from the reference: a loaded machine took
-// 0.7 % from one (a stall at a tick edge); a tick running a few percent wrong must
-// not pass.
-inline constexpr double RateTolerance = 0.01;
-
-// Which of the program's calibrations counts: the highest of a few. A stall between
-// the last counter read and the tick read after it makes the divisor grow and the
-// rate come out low by the stall's length (on a machine with far more threads than
-// cores, a few percent one time in three); the start has no such gap, its counter
-// read following the edge and the opening tick read at once. So a calibration errs
-// low, hardly ever high, and the highest of a few is the least thrown.
-inline constexpr int Calibrations = 4;
 
 } // namespace Reference

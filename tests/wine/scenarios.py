@@ -26,7 +26,7 @@ from winesession import (  # noqa: E402
     APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, colour_faults, counter_ban_skip_reason,
     run_in_wine_session, scenario_parser, window_colours)
 from harness import (  # noqa: E402 - on the path winesession gives
-    DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, Reference, absolute_paths, check, check_clock_rate,
+    DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, absolute_paths, check, check_clock_rate,
     process_memory, process_time_scenarios, scenario_main, write_process_memory)
 from peimage import Image  # noqa: E402
 
@@ -191,15 +191,15 @@ def keyboard(session, args):
 
 
 def _shown_rate(program):
-    return int(program.wait_readout("StaticText2", RATE).group(1))
+    return program.wait_readout("StaticText2", RATE).group(0)
 
 
 def clock_rate(session, args):
     """The clock rate agrees with the counter's advance over the host kernel's raw
     clock, measured by the tests themselves."""
-    reference = Reference(args.reference_figures)
     program = started(session, args)
-    check_clock_rate(reference, program.process.pid, lambda: _shown_rate(program), lambda: program.click("Button3"))
+    check_clock_rate(args.reference_figures, program.process.pid, lambda: _shown_rate(program),
+                     lambda: program.click("Button3"))
 
 
 def _started_under(session, args, locale):

@@ -27,7 +27,7 @@ from x11session import (  # noqa: E402
     Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, read_ppm, run_in_private_bus,
     wait_for, window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
-    DESIGNED_FRAME, RATE, TICKS, Reference, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
+    DESIGNED_FRAME, RATE, TICKS, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
     process_time_scenarios, run_scenario, scenario_main, wait_until_measuring)
 # Far beyond the nesting a stack of queued clicks could hold before the program
 # bounded it: it ran out near 2,150 levels.
@@ -133,15 +133,14 @@ def click_during_measurement(session, args):
 
 
 def _shown_rate(program):
-    return int(program.wait_readout(UPPER_READOUT, RATE).group(1))
+    return program.wait_readout(UPPER_READOUT, RATE).group(0)
 
 
 def clock_rate(session, args):
     """The clock rate agrees with the counter's advance over the kernel's raw clock,
     measured by the tests themselves."""
-    reference = Reference(args.reference_figures)
     program = started(session, args)
-    check_clock_rate(reference, program.pid, lambda: _shown_rate(program), lambda: program.click("reset"))
+    check_clock_rate(args.reference_figures, program.pid, lambda: _shown_rate(program), lambda: program.click("reset"))
 
 
 def _started_under(session, args, locale):
