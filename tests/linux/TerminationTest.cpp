@@ -99,6 +99,20 @@ TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
         ::testing::ExitedWithCode(0), "");
 }
 
+// The program's course in a child, as main has it: the main form run until the
+// program ends, then the application object and the toolkit with it go, then
+// `afterwards` runs, then the process ends with Run's exit code.
+[[noreturn]] void RunToTheEnd(void (*afterwards)() = [] {})
+{
+    Application& application = *Application::Instance();
+    SessionEndForm* form = nullptr;
+    application.CreateForm(form);
+    const int exitCode = application.Run();
+    application.~Application();
+    afterwards();
+    std::_Exit(exitCode);
+}
+
 // When the second of two termination signals comes, relative to the program's end.
 enum class SecondSignal {
     WithTheFirst,         // both caught before the event loop looks
@@ -138,20 +152,11 @@ TEST(TerminationDeathTest, ASecondSignalWhileTheProgramEndsEndsItAsTheFirstDoes)
     };
     for (const Case& c : cases) {
         secondSignal = c.when;
-        EXPECT_EXIT(
-            {
-                Application& application = *Application::Instance();
-                SessionEndForm* form = nullptr;
-                application.CreateForm(form);
-                const int exitCode = application.Run();
-                // The end of main, here in the child: the application object and the
-                // toolkit with it go, then the process ends.
-                application.~Application();
-                if (secondSignal == SecondSignal::AfterTheApplication)
-                    RaiseSecondSignal();
-                std::_Exit(exitCode);
-            },
-            ::testing::ExitedWithCode(0), "")
+        EXPECT_EXIT(RunToTheEnd([] {
+                        if (secondSignal == SecondSignal::AfterTheApplication)
+                            RaiseSecondSignal();
+                    }),
+                    ::testing::ExitedWithCode(0), "")
             << c.name;
     }
 }
@@ -199,17 +204,7 @@ TEST(TerminationDeathTest, ASignalEndsAProgramWhoseEndHangsWith0)
     for (const Case& c : cases) {
         hang = c.where;
         signalWhileHanging = c.signal;
-        EXPECT_EXIT(
-            {
-                Application& application = *Application::Instance();
-                SessionEndForm* form = nullptr;
-                application.CreateForm(form);
-                const int exitCode = application.Run();
-                application.~Application();
-                std::_Exit(exitCode);
-            },
-            ::testing::ExitedWithCode(0), "")
-            << c.name;
+        EXPECT_EXIT(RunToTheEnd(), ::testing::ExitedWithCode(0), "") << c.name;
     }
 }
 
