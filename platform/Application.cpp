@@ -53,9 +53,10 @@ int Application::Run()
         if (!terminated_)
             RunEventLoop();
     }
+    StopTakingEndRequests();
     mainForm_ = nullptr;
     forms_.clear();
-    return 0;
+    return ExitCode;
 }
 
 // The platform's code runs with its own floating-point settings; each pass counts

@@ -78,8 +78,11 @@ public:
     TForm* MainForm() const { return mainForm_; }
     bool IsMainForm(const TForm& form) const override { return &form == mainForm_; }
 
+    // The exit code of every end the program makes itself.
+    static constexpr int ExitCode = 0;
+
     // Shows the main form as the launcher asked, runs the event loop until the
-    // program ends, destroys the forms; the exit code is always 0.
+    // program ends, destroys the forms; returns ExitCode.
     int Run();
 
     // Dispatches every pending event, then returns without waiting. A quit found
@@ -118,6 +121,10 @@ private:
     void ShowMainForm(TForm& form);
     // The platform's event loop, until the program ends.
     void RunEventLoop();
+    // The platform's part once the event loop has ended, or never started: no one
+    // takes a request to end from outside now, and the forms' and the platform's
+    // teardown follow, which may hang; such a request then ends the process at once.
+    void StopTakingEndRequests();
     // The platform's part of ProcessMessages: every pending event, or every one but
     // input (keys, mouse), which then waits in the queue.
     static void DispatchPendingEvents(bool withInput);

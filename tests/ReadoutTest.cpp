@@ -3,6 +3,7 @@
 #include "ClockRate.h"
 #include "ControlText.h"
 #include "DecimalSeparator.h"
+#include "FloatingPoint.h"
 #include "FormTestAccess.h"
 #include "ReferenceComputation.h"
 #include "WindowTestSupport.h"
@@ -81,17 +82,24 @@ TEST_F(Readouts, ProcessTimeIsTheWorksCyclesAtTheShownRate)
     EXPECT_TRUE(verdict == Reference::Verdict::Agrees) << "at " << rate << ", " << rule.Account();
 }
 
-TEST_F(Readouts, ResetDrawsWhatIsPendingBeforeItMeasures)
+TEST_F(Readouts, ResetDrawsWhatIsPendingBeforeItMeasuresWithThePlatformsSettings)
 {
     // A repaint of the lower read-out is due when the user presses "reset", as the
     // pressed button's own is; the window must be drawn before the half second in which
     // it cannot be. The paint sees the old rate: the measurement had not yet run.
+    // It is the platform's code, which relies on its own floating-point settings
+    // (every exception masked), not on the handler's traps: the settings in force
+    // here, outside any handler.
     Application::ProcessMessages();
+    const FpuState platform = CurrentFpuState();
     ClockRateMHz = 1.0;
     std::optional<double> rateWhenPainted;
+    FpuState settingsWhenPainted;
     const PaintWatch watch(form->StaticText1, [&] {
-        if (!rateWhenPainted)
-            rateWhenPainted = ClockRateMHz;
+        if (rateWhenPainted)
+            return;
+        rateWhenPainted = ClockRateMHz;
+        settingsWhenPainted = CurrentFpuState();
     });
     QueueRepaint(form->StaticText1);
 
@@ -100,6 +108,9 @@ TEST_F(Readouts, ResetDrawsWhatIsPendingBeforeItMeasures)
     ASSERT_TRUE(rateWhenPainted) << "the read-out was not drawn while 'reset' ran";
     EXPECT_EQ(*rateWhenPainted, 1.0) << "the read-out was drawn only after the measurement";
     EXPECT_GT(ClockRateMHz, 1.0);
+    EXPECT_EQ(settingsWhenPainted.control, platform.control) << "x87 control word while the pending events ran";
+    EXPECT_EQ(settingsWhenPainted.mxcsr & ~Mxcsr::Flags, platform.mxcsr & ~Mxcsr::Flags)
+        << "MXCSR while the pending events ran";
 }
 
 TEST_F(Readouts, ResetMeasuresAgainAndLeavesTheLowerReadoutAlone)

@@ -28,6 +28,14 @@ bool IsRateText(std::string_view text);
 // something on it changes, to be drawn at the next pass of the event loop.
 void QueueRepaint(const TControl* control);
 
+// The platform's: `clicks` clicks on the button, its window shown first, queued as
+// the system queues the user's input, for the next passes of the event loop.
+void QueueClicks(const TButton* button, int clicks);
+
+// The platform's: `call` queued as the platform queues its own calls (not input),
+// to run at the next pass of the event loop.
+void PostCall(std::function<void()> call);
+
 // The platform's: calls `painted` whenever the control is drawn, while it lasts.
 class PaintWatch {
 public:

@@ -14,8 +14,16 @@ constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Written to by the signal handler, read by the event loop.
 int terminationPipe[2] = {-1, -1};
 
+// WatchedByTheLoop while the event loop watches the pipe; once it no longer does,
+// the exit code a signal ends the process with.
+constexpr std::sig_atomic_t WatchedByTheLoop = -1;
+volatile std::sig_atomic_t endWith = WatchedByTheLoop;
+
 void OnTerminationSignal(int)
 {
+    // _exit, not exit: no clean-up runs in a handler, and none that could hang.
+    if (endWith != WatchedByTheLoop)
+        _exit(endWith);
     // The interrupted code may be about to read errno; a full pipe sets it here.
     const int savedErrno = errno;
     const char byte = 0;
@@ -42,6 +50,7 @@ constexpr const char* CannotCatch = "The termination signals could not be caught
 void CatchTerminationSignals()
 {
     StopCatchingTerminationSignals();
+    endWith = WatchedByTheLoop;
     if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0 || !SetActions(OnTerminationSignal))
         FailStartup(CannotCatch, errno);
 }
@@ -56,6 +65,11 @@ void DrainTerminationSignals()
     char byte;
     while (terminationPipe[0] >= 0 && read(terminationPipe[0], &byte, 1) > 0) {
     }
+}
+
+void EndOnTerminationSignals(int exitCode)
+{
+    endWith = exitCode;
 }
 
 void StopCatchingTerminationSignals()

@@ -35,7 +35,7 @@ Application::Application()
 // The forms, then the toolkit, go with the members.
 Application::~Application()
 {
-    StopWatchingTerminationSignals();
+    StopWatchingTerminationSignals(ExitCode);
 }
 
 // Each form's window is one of its own to the window manager.
@@ -44,6 +44,12 @@ void Application::AttachWindow(TForm&) {}
 void Application::RunEventLoop()
 {
     native_->toolkit.exec();
+}
+
+// A termination signal ends the process with the code this end would have.
+void Application::StopTakingEndRequests()
+{
+    StopWatchingTerminationSignals(ExitCode);
 }
 
 // X11 passes a program it starts no request to show its window otherwise.

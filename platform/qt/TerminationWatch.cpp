@@ -22,12 +22,13 @@ void WatchTerminationSignals(std::function<void()> onSignal)
     });
 }
 
-void StopWatchingTerminationSignals()
+void StopWatchingTerminationSignals(int exitCode)
 {
-    // The signals are still caught, into the pipe no one reads now: a session
-    // manager sends SIGHUP right behind SIGTERM, and the second must not end the
-    // program, while its forms and the toolkit are torn down, otherwise than the
-    // first.
+    // Still caught, not given back their default actions: a session manager sends
+    // SIGHUP right behind SIGTERM, and the second must not end the program, while
+    // its forms and the toolkit are torn down, otherwise than the first: with the
+    // code of the orderly end.
     delete watcher;
     watcher = nullptr;
+    EndOnTerminationSignals(exitCode);
 }

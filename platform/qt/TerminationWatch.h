@@ -8,6 +8,8 @@
 // `onSignal` runs once, on the GUI thread.
 void WatchTerminationSignals(std::function<void()> onSignal);
 
-// Stops watching. The signals are still caught until the process ends: one that
-// comes while the program closes changes nothing of how it ends.
-void StopWatchingTerminationSignals();
+// Stops watching: once the event loop has ended, when no one would see a signal
+// in time. From here on a signal ends the process at once with `exitCode`, so that
+// a teardown that hangs (an X server gone, a blocked accessibility call) can still
+// be ended by the session or Ctrl+C, and ends as an orderly end would.
+void StopWatchingTerminationSignals(int exitCode);

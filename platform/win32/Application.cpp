@@ -73,6 +73,10 @@ void Application::RunEventLoop()
         DispatchWithFormKeys(message);
 }
 
+// Windows asks a program to end only through its windows' messages, which no one
+// dispatches now: there is nothing to stop.
+void Application::StopTakingEndRequests() {}
+
 void Application::ShowMainForm(TForm& form)
 {
     HWND application = native_->window;

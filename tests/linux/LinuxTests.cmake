@@ -33,14 +33,13 @@ target_sources(window_tests PRIVATE
     ${linux}/AccessibilityTest.cpp
     ${linux}/ActivationTest.cpp
     ${linux}/ErrorBoxTest.cpp
-    ${linux}/FloodTest.cpp
     ${linux}/KeyboardTest.cpp
     ${linux}/LayoutTest.cpp
     ${linux}/SeparatorAtStartTest.cpp
     ${linux}/TerminationTest.cpp
 )
 target_include_directories(window_tests PRIVATE ${linux})
-# The flood test queues input where the display's input goes, through Qt's
+# The flood test's clicks are queued where the display's input goes, through Qt's
 # window-system interface, which only its private API offers.
 target_link_libraries(window_tests PRIVATE Qt6::Test Qt6::GuiPrivate)
 # The decimal-comma test runs only in its own run below, where it cannot skip.

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 MessageBoxWatch::MessageBoxWatch()
 {
@@ -53,4 +55,28 @@ PaintWatch::~PaintWatch() = default;
 void QueueRepaint(const TControl* control)
 {
     WidgetOf(control)->update();
+}
+
+// Into the window system's own queue, where the display's input goes, which a pass
+// of the event loop works through, a handler's nested pass included.
+void QueueClicks(const TButton* button, int clicks)
+{
+    QWidget* widget = WidgetOf(button);
+    QWidget* top = widget->window();
+    top->show();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF inside = widget->mapTo(top, QPointF(10, 10));
+    const QPointF onScreen = window->mapToGlobal(inside);
+    for (int click = 0; click < clicks; ++click) {
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, inside, onScreen, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            window, inside, onScreen, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    }
+}
+
+void PostCall(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 // How the program ends when the session ends: log-out and shut-down reach it as
 // SIGTERM, also while the error box of its first activation holds the start open,
-// and a session manager may send SIGHUP right behind it.
+// and a session manager may send SIGHUP right behind it; and how a signal ends it
+// when its own end hangs.
 #include "Application.h"
 #include "Form.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -23,14 +25,23 @@ namespace {
 constexpr std::chrono::seconds StuckAfter{60};
 constexpr int NoBoxExitCode = 2;
 constexpr int StuckExitCode = 3;
+// How long an end that hangs is kept hanging: a signal ends the program at once,
+// so this is only how long a failure takes to show.
+constexpr std::chrono::seconds HangsFor{10};
 
 // A main form whose first activation does what the test sets here; the session
-// then ends from within the event loop.
+// then ends from within the event loop. Its destruction does what the test sets.
 void (*activation)() = nullptr;
+void (*destruction)() = nullptr;
 
 class SessionEndForm : public TForm {
 public:
     SessionEndForm() : TForm(Description.window, 96) { Build(*this, Description); }
+    ~SessionEndForm() override
+    {
+        if (destruction)
+            destruction();
+    }
 
     TButton* Button = nullptr;
 
@@ -88,6 +99,20 @@ TEST(TerminationDeathTest, SigtermWhileTheFirstErrorBoxIsUpEndsTheProgramWith0)
         ::testing::ExitedWithCode(0), "");
 }
 
+// The program's course in a child, as main has it: the main form run until the
+// program ends, then the application object and the toolkit with it go, then
+// `afterwards` runs, then the process ends with Run's exit code.
+[[noreturn]] void RunToTheEnd(void (*afterwards)() = [] {})
+{
+    Application& application = *Application::Instance();
+    SessionEndForm* form = nullptr;
+    application.CreateForm(form);
+    const int exitCode = application.Run();
+    application.~Application();
+    afterwards();
+    std::_Exit(exitCode);
+}
+
 // When the second of two termination signals comes, relative to the program's end.
 enum class SecondSignal {
     WithTheFirst,         // both caught before the event loop looks
@@ -127,21 +152,59 @@ TEST(TerminationDeathTest, ASecondSignalWhileTheProgramEndsEndsItAsTheFirstDoes)
     };
     for (const Case& c : cases) {
         secondSignal = c.when;
-        EXPECT_EXIT(
-            {
-                Application& application = *Application::Instance();
-                SessionEndForm* form = nullptr;
-                application.CreateForm(form);
-                const int exitCode = application.Run();
-                // The end of main, here in the child: the application object and the
-                // toolkit with it go, then the process ends.
-                application.~Application();
-                if (secondSignal == SecondSignal::AfterTheApplication)
-                    RaiseSecondSignal();
-                std::_Exit(exitCode);
-            },
-            ::testing::ExitedWithCode(0), "")
+        EXPECT_EXIT(RunToTheEnd([] {
+                        if (secondSignal == SecondSignal::AfterTheApplication)
+                            RaiseSecondSignal();
+                    }),
+                    ::testing::ExitedWithCode(0), "")
             << c.name;
+    }
+}
+
+// Where the program's end hangs once its event loop has ended, and the signal
+// that comes then.
+enum class Hang {
+    InTheFormsDestruction,
+    InTheToolkitsTeardown,
+};
+Hang hang = Hang::InTheToolkitsTeardown;
+int signalWhileHanging = SIGTERM;
+
+// An end that does not return, as one waiting on an X server that is gone would;
+// the signal comes while it hangs.
+void HangTheEnd()
+{
+    std::raise(signalWhileHanging);
+    std::this_thread::sleep_for(HangsFor);
+    std::fputs("the end still hangs after the signal\n", stderr);
+    std::_Exit(StuckExitCode);
+}
+
+TEST(TerminationDeathTest, ASignalEndsAProgramWhoseEndHangsWith0)
+{
+    // The main form is closed from within the event loop, as the user closes it.
+    activation = [] {
+        QTimer::singleShot(0, qApp, [] { Application::Instance()->CloseMainForm(); });
+        if (hang == Hang::InTheFormsDestruction)
+            destruction = HangTheEnd;
+        else
+            qAddPostRoutine(HangTheEnd);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        int signal;
+        Hang where;
+    };
+    const Case cases[] = {
+        {"SIGTERM while the toolkit's teardown hangs", SIGTERM, Hang::InTheToolkitsTeardown},
+        {"Ctrl+C while the toolkit's teardown hangs", SIGINT, Hang::InTheToolkitsTeardown},
+        {"SIGHUP while the form's destruction hangs", SIGHUP, Hang::InTheFormsDestruction},
+    };
+    for (const Case& c : cases) {
+        hang = c.where;
+        signalWhileHanging = c.signal;
+        EXPECT_EXIT(RunToTheEnd(), ::testing::ExitedWithCode(0), "") << c.name;
     }
 }
 

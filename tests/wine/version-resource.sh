@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the version the Windows executable states in its version resource (what
 # Explorer's properties and the installer's records show): the four numbers and the
-# two texts are those of the version given, the project's.
-#     version-resource.sh WINDRES EXE VERSION
+# two texts are those of the version given, the project's; or those of the version
+# the resources were compiled for, read from their object file.
+#     version-resource.sh WINDRES EXE-OR-OBJECT VERSION
 set -euo pipefail
 windres="$1" exe="$2" version="$3"
 # windres reads the resources back out of a linked program, as resource-script text.

@@ -1,11 +1,10 @@
+// A flood of queued clicks on a button whose handler lets the pending events
+// through, as "reset" does: they nest only as deep as the bound on nested passes
+// (EventNesting.h) lets them, past it only input waits, and none is lost.
 #include "Application.h"
 #include "EventNesting.h"
 #include "Form.h"
-#include "QtWindowSupport.h"
-
-#include <QApplication>
-#include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
+#include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +40,7 @@ public:
         // Shared with the call, which may come only after this handler has returned.
         const auto delivered = std::make_shared<bool>(false);
         if (postCalls)
-            QMetaObject::invokeMethod(qApp, [delivered] { *delivered = true; }, Qt::QueuedConnection);
+            PostCall([delivered] { *delivered = true; });
         if (depth <= NestingLimit)
             Application::ProcessMessages();
         if (postCalls && !*delivered)
@@ -64,31 +63,13 @@ FloodForm::FloodForm()
     Build(*this, FloodDescription);
 }
 
-// Queues `clicks` clicks on the form's button as the display's input is queued: into
-// the window system's own queue, which a pass of the event loop works through, a
-// handler's nested pass included.
-void QueueClicks(FloodForm& form, int clicks)
-{
-    WindowOf(form)->show();
-    QWindow* window = WindowOf(form)->windowHandle();
-    ASSERT_NE(window, nullptr);
-    QWidget* button = WidgetOf(form.Button);
-    const QPointF inside = button->mapTo(WindowOf(form), QPointF(10, 10));
-    const QPointF onScreen = window->mapToGlobal(inside);
-    for (int click = 0; click < clicks; ++click) {
-        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            window, inside, onScreen, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-            window, inside, onScreen, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
-    }
-}
-
 TEST(Flood, QueuedClicksNestOnlyBoundedlyAndAreAllHandled)
 {
-    // Enough to exhaust any stack if every click nested in the one before.
-    constexpr int Clicks = 20000;
+    // Far more than the bound lets nest, and within the 10,000 posted messages a
+    // Windows queue holds (two a click).
+    constexpr int Clicks = 4000;
     FloodForm form;
-    QueueClicks(form, Clicks);
+    QueueClicks(form.Button, Clicks);
 
     Application::ProcessMessages();
 
@@ -107,7 +88,7 @@ TEST(Flood, PastTheBoundOnlyInputWaits)
     // the bound where it was.
     for (int pass = 0; pass < 2 * MaxEventNesting; ++pass)
         Application::ProcessMessages();
-    QueueClicks(form, Clicks);
+    QueueClicks(form.Button, Clicks);
 
     Application::ProcessMessages();
 
