@@ -62,10 +62,12 @@ bool IsPrivilegedInstruction(const unsigned char* code)
     }
 }
 
+// As numbers: the language leaves the order of pointers into different objects unspecified.
 bool InOwnCode(const void* instruction)
 {
-    const auto* at = static_cast<const unsigned char*>(instruction);
-    return at >= quarzik_own_code_start && at < quarzik_own_code_end;
+    const auto at = reinterpret_cast<std::uintptr_t>(instruction);
+    return at >= reinterpret_cast<std::uintptr_t>(quarzik_own_code_start)
+           && at < reinterpret_cast<std::uintptr_t>(quarzik_own_code_end);
 }
 
 unsigned X87Unmasked(std::uint16_t control, std::uint16_t status)

@@ -45,8 +45,9 @@ struct FaultFacts {
     FaultKind kind;
     bool inHandler;          // the program's handler code was running (its settings in force)
     const void* deliveredAt; // where the processor stopped: a translated fault is thrown from here
-    const void* x87RaisedAt; // the x87 instruction that raised the exception delivered now, which
-                             // the x87 reports only at its next instruction; nullptr for any other
+    const void* x87RaisedAt; // for an x87 trap, the x87 instruction that raised it, which the x87
+                             // reports only at its next instruction; nullptr for any other fault,
+                             // whatever the x87 holds (an SSE trap leaves its pending flags be)
     bool counterRead;        // the faulting instruction is RDTSC or RDTSCP
 };
 
