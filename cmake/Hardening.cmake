@@ -41,7 +41,8 @@ endif()
 # (an error under QUARZIK_WERROR) when asked for them without. Whether this build
 # optimises is the build type's business, so the definition is made by a header
 # that sees the compiler's own __OPTIMIZE__ rather than by guessing from flags here.
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/Fortify.h")
+# (Quoted: the path may hold a space.)
+add_compile_options("SHELL:-include \"${CMAKE_CURRENT_LIST_DIR}/Fortify.h\"")
 
 # Full RELRO: the relocations, the GOT included, are resolved at start-up and made
 # read-only before the program's code runs.

@@ -27,7 +27,9 @@ thread_local const char* pendingMessage = nullptr;
 
 } // namespace
 
-extern "C" [[noreturn]] void QuarzikThrowPendingFault()
+// Called only from the trampoline's assembly, which link-time optimisation does not
+// read: kept, under its own name.
+extern "C" [[noreturn, gnu::used, gnu::externally_visible]] void QuarzikThrowPendingFault()
 {
     throw ProcessorFault(pendingMessage);
 }
