@@ -52,8 +52,11 @@ else
 fi
 
 touch "$files/OwnCode.ld"
-cmake --build "$work/lto-cmake" >"$work/relink.log" 2>&1
-grep -q "Linking CXX executable" "$work/relink.log" || fail "a change of OwnCode.ld did not relink"
+if ! cmake --build "$work/lto-cmake" >"$work/relink.log" 2>&1; then
+    fail "the build after a change of OwnCode.ld failed"
+elif ! grep -q "Linking CXX executable" "$work/relink.log"; then
+    fail "a change of OwnCode.ld did not relink"
+fi
 
 if build unity -DCMAKE_UNITY_BUILD=ON; then
     fail "a unity build linked, its own code not set apart"
