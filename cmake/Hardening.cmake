@@ -20,6 +20,12 @@ else()
         message(FATAL_ERROR "The compiler cannot link position-independent executables:\n${quarzikPieOutput}")
     endif()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    # With link-time optimisation the code is made anew at the link, for the PIE, where
+    # GCC would reach Qt's data and functions directly instead of through the GOT as
+    # -fPIC code does; Qt, linked with its own references bound to itself, would then
+    # see two addresses for one of its objects or functions and crash as it starts.
+    # Said at the link, where that code is made (without it, a no-op).
+    add_link_options(-mno-direct-extern-access)
 endif()
 
 add_compile_options(

@@ -135,27 +135,35 @@ TEST(OwnCode, IsTheProgramsCompiledSourcesAndNoRunTime)
         EXPECT_EQ(InOwnCode(c.code), c.own) << c.name;
 }
 
-TEST(ClassifyFault, KnowsThePrivilegedInstructions)
+TEST(ClassifyFault, KnowsThePrivilegedInstructionsAndTheX87s)
 {
     struct Case {
-        unsigned char code[3];
+        unsigned char code[4];
         bool privileged;
         bool counterRead;
+        bool x87;
     };
     const Case cases[] = {
-        {{0x0F, 0x31, 0x90}, true, true},  // RDTSC
-        {{0x0F, 0x01, 0xF9}, true, true},  // RDTSCP
-        {{0xF4, 0x90, 0x90}, true, false}, // HLT
-        {{0xFA, 0x90, 0x90}, true, false}, // CLI
-        {{0xEC, 0x90, 0x90}, true, false}, // IN AL, DX
-        {{0x0F, 0x32, 0x90}, true, false}, // RDMSR
-        {{0x0F, 0x0B, 0x90}, false, false}, // UD2
-        {{0x0F, 0x01, 0xD0}, false, false}, // XGETBV
-        {{0x8B, 0x00, 0x90}, false, false}, // MOV EAX, [RAX]
+        {{0x0F, 0x31, 0x90, 0x90}, true, true, false},   // RDTSC
+        {{0x0F, 0x01, 0xF9, 0x90}, true, true, false},   // RDTSCP
+        {{0xF4, 0x90, 0x90, 0x90}, true, false, false},  // HLT
+        {{0xFA, 0x90, 0x90, 0x90}, true, false, false},  // CLI
+        {{0xEC, 0x90, 0x90, 0x90}, true, false, false},  // IN AL, DX
+        {{0x0F, 0x32, 0x90, 0x90}, true, false, false},  // RDMSR
+        {{0x0F, 0x0B, 0x90, 0x90}, false, false, false}, // UD2
+        {{0x0F, 0x01, 0xD0, 0x90}, false, false, false}, // XGETBV
+        {{0x8B, 0x00, 0x90, 0x90}, false, false, false}, // MOV EAX, [RAX]
+        {{0xD8, 0x30, 0x90, 0x90}, false, false, true},  // FDIV DWORD PTR [RAX]
+        {{0xDF, 0x28, 0x90, 0x90}, false, false, true},  // FILD QWORD PTR [RAX]
+        {{0x41, 0xDB, 0x28, 0x90}, false, false, true},  // FLD TBYTE PTR [R8]
+        {{0x9B, 0x90, 0x90, 0x90}, false, false, true},  // WAIT
+        {{0xF2, 0x0F, 0x5E, 0xC1}, false, false, false}, // DIVSD XMM0, XMM1
+        {{0x66, 0x0F, 0x5E, 0xC1}, false, false, false}, // DIVPD XMM0, XMM1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsPrivilegedInstruction(c.code), c.privileged) << std::hex << int(c.code[0]) << ' ' << int(c.code[1]);
         EXPECT_EQ(IsCounterRead(c.code), c.counterRead) << std::hex << int(c.code[0]) << ' ' << int(c.code[1]);
+        EXPECT_EQ(IsX87Instruction(c.code), c.x87) << std::hex << int(c.code[0]) << ' ' << int(c.code[1]);
     }
 }
 

@@ -77,6 +77,9 @@ bool IsCounterRead(const unsigned char* code);
 // Instructions that fault in user mode with a general protection fault: HLT, CLI,
 // STI, IN, OUT, RDMSR, WRMSR, and the counter reads when the system forbids them.
 bool IsPrivilegedInstruction(const unsigned char* code);
+// An x87 instruction, or the WAIT that reports its pending exceptions: where the x87
+// delivers a trap (SSE's are delivered at their own instructions).
+bool IsX87Instruction(const unsigned char* code);
 // Length in bytes of a counter read at `code` (2 or 3).
 int CounterReadLength(const unsigned char* code);
 

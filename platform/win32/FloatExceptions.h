@@ -1,7 +1,7 @@
-// Windows' exception codes for floating-point traps on x64: the x87 reports each of
-// its exceptions with a code of its own (EXCEPTION_FLT_*), SSE reports any of its
-// exceptions with one of two codes that the Windows headers of every compiler do not
-// all name. Only an x87 code says the x87's saved state is about this trap.
+// Windows' exception codes for floating-point traps on x64: one per exception
+// (EXCEPTION_FLT_*), and two for SSE's exceptions that the Windows headers of every
+// compiler do not all name. The code does not say which unit trapped: Wine reports
+// an SSE trap of 64-bit code with the one-per-exception codes too.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +11,7 @@ inline constexpr DWORD SseMultipleFaults = 0xC00002B4; // STATUS_FLOAT_MULTIPLE_
 inline constexpr DWORD SseMultipleTraps = 0xC00002B5;  // STATUS_FLOAT_MULTIPLE_TRAPS
 } // namespace FloatException
 
-inline bool IsX87FloatException(DWORD code)
+inline bool IsFloatTrap(DWORD code)
 {
     switch (code) {
     case EXCEPTION_FLT_DENORMAL_OPERAND:
@@ -21,13 +21,10 @@ inline bool IsX87FloatException(DWORD code)
     case EXCEPTION_FLT_OVERFLOW:
     case EXCEPTION_FLT_STACK_CHECK:
     case EXCEPTION_FLT_UNDERFLOW:
+    case FloatException::SseMultipleFaults:
+    case FloatException::SseMultipleTraps:
         return true;
     default:
         return false;
     }
-}
-
-inline bool IsSseFloatException(DWORD code)
-{
-    return code == FloatException::SseMultipleFaults || code == FloatException::SseMultipleTraps;
 }

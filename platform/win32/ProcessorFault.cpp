@@ -121,11 +121,13 @@ FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
 
 // An x87 exception is delivered at the next x87 instruction; for an x87 trap, the
 // one that raised it is in the saved FPU state (its 64-bit instruction pointer spans
-// the offset, selector and reserved words of the 32-bit layout). Any other fault is
-// not the x87's, whatever flags it still holds.
+// the offset, selector and reserved words of the 32-bit layout). Which unit trapped
+// is told by the instruction the trap was delivered at, not by the exception's code;
+// any other fault is not the x87's, whatever flags it still holds.
 const void* X87Raiser(const EXCEPTION_RECORD& record, const CONTEXT& context)
 {
-    if (!IsX87FloatException(record.ExceptionCode))
+    const auto* instruction = static_cast<const unsigned char*>(record.ExceptionAddress);
+    if (!IsFloatTrap(record.ExceptionCode) || !IsX87Instruction(instruction))
         return nullptr;
     const XMM_SAVE_AREA32& fpu = context.FltSave;
     const std::uint64_t pointer = std::uint64_t{fpu.ErrorOffset} | std::uint64_t{fpu.ErrorSelector} << 32

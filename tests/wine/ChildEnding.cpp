@@ -95,7 +95,7 @@ std::optional<ChildEnding> RunInWatchedChild(void (*body)())
         case EXIT_PROCESS_DEBUG_EVENT:
             ending.accessViolation = lastChanceCode == EXCEPTION_ACCESS_VIOLATION
                                      && event.u.ExitProcess.dwExitCode == EXCEPTION_ACCESS_VIOLATION;
-            ending.floatingPointTrap = (IsX87FloatException(lastChanceCode) || IsSseFloatException(lastChanceCode))
+            ending.floatingPointTrap = IsFloatTrap(lastChanceCode)
                                        && event.u.ExitProcess.dwExitCode == lastChanceCode;
             ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
             CloseHandle(child.hProcess);
