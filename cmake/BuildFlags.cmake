@@ -24,8 +24,39 @@ endif()
 # therefore be covered by the unwind tables.
 add_compile_options(-fnon-call-exceptions)
 # Only that code may be unwound from a fault: the linker sets it apart from the
-# run-times linked with it, and a fault is translated only there.
-add_link_options(-Wl,-T,${CMAKE_CURRENT_LIST_DIR}/OwnCode.ld)
+# run-times linked with it, and a fault is translated only there. The script goes
+# to the compiler driver's own -T, one argument whatever the path holds (-Wl, would
+# split it at a comma).
+set(QUARZIK_OWN_CODE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OwnCode.ld)
+add_link_options("SHELL:-T \"${QUARZIK_OWN_CODE_SCRIPT}\"")
+
+# With link-time optimisation the linker knows the own code only as the final
+# compilation's output, which holds whatever was compiled for it (OwnCode.ld): code
+# the project compiles that is not built to be unwound from a fault (GoogleTest, from
+# its sources for Windows) is compiled for the linker as usual, by this.
+function(quarzik_not_own_code)
+    set_target_properties(${ARGN} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+    foreach(target IN LISTS ARGN)
+        target_compile_options(${target} PRIVATE -fno-lto)
+    endforeach()
+endfunction()
+
+# Every program linked with the script is linked again when it changes: at the end
+# of the top directory, when all the programs are known.
+function(quarzik_relink_on_own_code_script directory)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+            set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QUARZIK_OWN_CODE_SCRIPT})
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        quarzik_relink_on_own_code_script(${subdirectory})
+    endforeach()
+endfunction()
+cmake_language(DEFER CALL quarzik_relink_on_own_code_script ${CMAKE_CURRENT_SOURCE_DIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/Hardening.cmake)
 

@@ -20,6 +20,12 @@ else()
         message(FATAL_ERROR "The compiler cannot link position-independent executables:\n${quarzikPieOutput}")
     endif()
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    # With link-time optimisation the code is made anew at the link, for the PIE, where
+    # GCC would reach Qt's data and functions directly instead of through the GOT as
+    # -fPIC code does; Qt, linked with its own references bound to itself, would then
+    # see two addresses for one of its objects or functions and crash as it starts.
+    # Said at the link, where that code is made (without it, a no-op).
+    add_link_options(-mno-direct-extern-access)
 endif()
 
 add_compile_options(
@@ -41,7 +47,8 @@ endif()
 # (an error under QUARZIK_WERROR) when asked for them without. Whether this build
 # optimises is the build type's business, so the definition is made by a header
 # that sees the compiler's own __OPTIMIZE__ rather than by guessing from flags here.
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/Fortify.h")
+# (Quoted: the path may hold a space.)
+add_compile_options("SHELL:-include \"${CMAKE_CURRENT_LIST_DIR}/Fortify.h\"")
 
 # Full RELRO: the relocations, the GOT included, are resolved at start-up and made
 # read-only before the program's code runs.

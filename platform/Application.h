@@ -30,16 +30,20 @@
 //   2. A processor fault inside it reaches the platform's fault hook (a signal
 //      handler on Linux, a vectored exception handler on Windows: ProcessorFault.cpp
 //      in each). ClassifyFault (fault/ProcessorFault.h) decides: translate it into
-//      a ProcessorFault with its message, do a forbidden counter read for the
-//      platform's own code, or leave it fatal. Only the program's own code is
-//      translated, as only it is built to be unwound from any instruction (the
-//      linker sets it apart from the run-times, cmake/OwnCode.ld): a
-//      floating-point trap inside a library a handler called (its traps are
-//      unmasked there too) stays fatal, and so does an x87 exception raised or
-//      reported outside the program's code, as do a memory fault, a jump to
-//      unreadable code and any fault outside the handlers. The translated fault
-//      is thrown as if from the faulting instruction itself: on Windows through a
-//      trampoline whose return address lies inside it.
+//      a ProcessorFault with its message, do a forbidden counter read for the code
+//      that made it, or leave it fatal. Only a fault of the program's own code
+//      while a handler runs is translated, as only that code is built to be
+//      unwound from any instruction (the linker sets it apart from the run-times,
+//      cmake/OwnCode.ld). A forbidden counter read anywhere else is done for it
+//      on Linux and the code goes on: the platform's clock reads, and the
+//      program's own outside the handlers (Windows cannot allow the read for a
+//      moment and leaves it fatal). Everything else stays fatal: a floating-point
+//      trap inside a library a handler called (its traps are unmasked there too),
+//      an x87 exception raised or reported outside the program's code, a memory
+//      fault, a jump to unreadable code, and any other fault outside the
+//      handlers. The translated fault is thrown as if from the faulting
+//      instruction itself: on Windows through a trampoline whose return address
+//      lies inside it.
 //   3. RunHandlerCode catches the ProcessorFault, or any other exception (one of a
 //      type not derived from std::exception is named by its type), puts the
 //      floating-point unit back in order and hands the message back.

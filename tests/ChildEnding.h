@@ -22,7 +22,14 @@ struct ChildEnding {
     // The faulting instruction's address (of the last access violation or
     // floating-point trap).
     std::uintptr_t instruction = 0;
+    // Where the child's executable starts. It is this test program, but may be
+    // loaded at another address: its code lies at the same offsets from there as
+    // this process's from ImageStart().
+    std::uintptr_t imageStart = 0;
 };
+
+// Where this process's executable starts.
+std::uintptr_t ImageStart();
 
 // Runs body in a child process to its end. Nothing where this process cannot watch
 // a child: it is traced itself, or the system forbids it.

@@ -1,11 +1,31 @@
+#include "FloatingPoint.h"
 #include "ProcessorFault.h"
 #include "TimedComputation.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <string>
+
+// Code the compiler sets apart in sections of their own; outside the anonymous
+// namespace, where the first two would be local functions like any other.
+inline int InlineOwnCode(int value)
+{
+    return value + 1;
+}
+
+template <int N>
+int TemplateOwnCode()
+{
+    return N;
+}
+
+[[gnu::cold, gnu::noinline]] int ColdOwnCode(int value)
+{
+    return value - 1;
+}
 
 namespace {
 
@@ -63,15 +83,36 @@ TEST(ClassifyFault, TranslatesOnlyTheHandlersOwnFaultsAndDoesTheirClockReadsForO
     }
 }
 
-// The program's own code is what was compiled from its sources: this test, the
-// platform's, the measurements', and the inline functions they instantiated; not
-// the run-times nor GoogleTest, which were not built to be unwound from a fault,
-// also where they are linked into the executable.
-inline int InlineOwnCode(int value)
+// The x87 names the instruction that raised an exception only while one it does not
+// mask is pending; otherwise its last instruction is only the last it ran, and some
+// processors keep none at all then.
+TEST(ClassifyFault, TakesTheX87sLastInstructionOnlyWhileAnExceptionItDoesNotMaskIsPending)
 {
-    return value + 1;
+    constexpr std::uint64_t last = 0x401000;
+    const void* const lastInstruction = reinterpret_cast<const void*>(last);
+    struct Case {
+        const char* name;
+        std::uint16_t control;
+        std::uint16_t status;
+        std::uint64_t last;
+        const void* raisedAt;
+    };
+    const Case cases[] = {
+        {"division by zero pending, not masked", ProgramFpuState.control, FpuFlag::ZeroDivide, last, lastInstruction},
+        {"nothing pending", ProgramFpuState.control, 0, last, nullptr},
+        {"division by zero pending, masked", AbiFpuState.control, FpuFlag::ZeroDivide, last, nullptr},
+        {"division by zero pending, no instruction kept", ProgramFpuState.control, FpuFlag::ZeroDivide, 0, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(X87RaisingInstruction(c.control, c.status, c.last), c.raisedAt) << c.name;
 }
 
+// The program's own code is what was compiled from its sources: this test, the
+// platform's, the measurements', and what the compiler puts apart from a source's
+// plain functions (each in a section of its own: one copy of an inline function with
+// external linkage or of a template instance is kept of all that include it, and code
+// that seldom runs goes to the end); not the run-times nor GoogleTest, which were not
+// built to be unwound from a fault, also where they are linked into the executable.
 TEST(OwnCode, IsTheProgramsCompiledSourcesAndNoRunTime)
 {
     struct Case {
@@ -81,7 +122,9 @@ TEST(OwnCode, IsTheProgramsCompiledSourcesAndNoRunTime)
     };
     const Case cases[] = {
         {"this test's function", own, true},
-        {"an inline function instantiated here", reinterpret_cast<const void*>(&InlineOwnCode), true},
+        {"an inline function with external linkage", reinterpret_cast<const void*>(&InlineOwnCode), true},
+        {"a template instance", reinterpret_cast<const void*>(&TemplateOwnCode<3>), true},
+        {"a function that seldom runs", reinterpret_cast<const void*>(&ColdOwnCode), true},
         {"the platform's", reinterpret_cast<const void*>(&ClassifyFault), true},
         {"the measurements'", reinterpret_cast<const void*>(&ProcessTimeText), true},
         {"the C++ run-time's", library, false},
@@ -92,27 +135,35 @@ TEST(OwnCode, IsTheProgramsCompiledSourcesAndNoRunTime)
         EXPECT_EQ(InOwnCode(c.code), c.own) << c.name;
 }
 
-TEST(ClassifyFault, KnowsThePrivilegedInstructions)
+TEST(ClassifyFault, KnowsThePrivilegedInstructionsAndTheX87s)
 {
     struct Case {
-        unsigned char code[3];
+        unsigned char code[4];
         bool privileged;
         bool counterRead;
+        bool x87;
     };
     const Case cases[] = {
-        {{0x0F, 0x31, 0x90}, true, true},  // RDTSC
-        {{0x0F, 0x01, 0xF9}, true, true},  // RDTSCP
-        {{0xF4, 0x90, 0x90}, true, false}, // HLT
-        {{0xFA, 0x90, 0x90}, true, false}, // CLI
-        {{0xEC, 0x90, 0x90}, true, false}, // IN AL, DX
-        {{0x0F, 0x32, 0x90}, true, false}, // RDMSR
-        {{0x0F, 0x0B, 0x90}, false, false}, // UD2
-        {{0x0F, 0x01, 0xD0}, false, false}, // XGETBV
-        {{0x8B, 0x00, 0x90}, false, false}, // MOV EAX, [RAX]
+        {{0x0F, 0x31, 0x90, 0x90}, true, true, false},   // RDTSC
+        {{0x0F, 0x01, 0xF9, 0x90}, true, true, false},   // RDTSCP
+        {{0xF4, 0x90, 0x90, 0x90}, true, false, false},  // HLT
+        {{0xFA, 0x90, 0x90, 0x90}, true, false, false},  // CLI
+        {{0xEC, 0x90, 0x90, 0x90}, true, false, false},  // IN AL, DX
+        {{0x0F, 0x32, 0x90, 0x90}, true, false, false},  // RDMSR
+        {{0x0F, 0x0B, 0x90, 0x90}, false, false, false}, // UD2
+        {{0x0F, 0x01, 0xD0, 0x90}, false, false, false}, // XGETBV
+        {{0x8B, 0x00, 0x90, 0x90}, false, false, false}, // MOV EAX, [RAX]
+        {{0xD8, 0x30, 0x90, 0x90}, false, false, true},  // FDIV DWORD PTR [RAX]
+        {{0xDF, 0x28, 0x90, 0x90}, false, false, true},  // FILD QWORD PTR [RAX]
+        {{0x41, 0xDB, 0x28, 0x90}, false, false, true},  // FLD TBYTE PTR [R8]
+        {{0x9B, 0x90, 0x90, 0x90}, false, false, true},  // WAIT
+        {{0xF2, 0x0F, 0x5E, 0xC1}, false, false, false}, // DIVSD XMM0, XMM1
+        {{0x66, 0x0F, 0x5E, 0xC1}, false, false, false}, // DIVPD XMM0, XMM1
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsPrivilegedInstruction(c.code), c.privileged) << std::hex << int(c.code[0]) << ' ' << int(c.code[1]);
         EXPECT_EQ(IsCounterRead(c.code), c.counterRead) << std::hex << int(c.code[0]) << ' ' << int(c.code[1]);
+        EXPECT_EQ(IsX87Instruction(c.code), c.x87) << std::hex << int(c.code[0]) << ' ' << int(c.code[1]);
     }
 }
 

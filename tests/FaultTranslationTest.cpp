@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -13,6 +16,26 @@ namespace {
 volatile double zero = 0.0;
 volatile double huge = 1e308;
 volatile long double zeroExtended = 0.0L;
+
+// The x87 as a library leaves it that raised an invalid operation under the
+// program's settings: pending until the next x87 instruction reports it, with the
+// library's instruction on record as the one that raised it.
+void LeaveX87InvalidPendingFromALibrary()
+{
+    // The FXSAVE64 layout: control word, status word, then at 8 the last instruction.
+    constexpr std::size_t ControlAt = 0;
+    constexpr std::size_t StatusAt = 2;
+    constexpr std::size_t InstructionAt = 8;
+    alignas(16) unsigned char state[512];
+    asm volatile("fxsave64 %0" : "=m"(state));
+    const std::uint16_t control = ProgramFpuState.control;
+    const std::uint16_t status = FpuFlag::Invalid | X87Status::ErrorSummary;
+    const auto library = reinterpret_cast<std::uint64_t>(&std::abort);
+    std::memcpy(state + ControlAt, &control, sizeof control);
+    std::memcpy(state + StatusAt, &status, sizeof status);
+    std::memcpy(state + InstructionAt, &library, sizeof library);
+    asm volatile("fxrstor64 %0" : : "m"(state));
+}
 
 class FaultTranslation : public ::testing::Test {
 protected:
@@ -39,6 +62,15 @@ TEST_F(FaultTranslation, FaultsInHandlersBecomeErrorsAndTheProgramGoesOn)
         {"x87 invalid operation", [] { volatile long double r = zeroExtended / zeroExtended; (void)r; },
          "Invalid floating point operation"},
         {"overflow", [] { volatile double r = huge * 10.0; (void)r; }, "Floating point overflow"},
+        // SSE's own trap, in the handler's code: the x87's pending exception and its
+        // library instruction are another fault's.
+        {"SSE division by zero with a library's x87 exception pending",
+         [] {
+             LeaveX87InvalidPendingFromALibrary();
+             volatile double r = 1.0 / zero;
+             (void)r;
+         },
+         "Floating point division by zero"},
         {"process time before any calibration", [] { ProcessTimeText(1000.0, zero, "."); },
          "Floating point division by zero"},
     };

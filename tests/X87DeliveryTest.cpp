@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -37,8 +38,10 @@ TEST(X87Delivery, AnExceptionRaisedInTheHandlerAndReportedInALibraryEndsAsACrash
     if (!ending)
         GTEST_SKIP() << "this process cannot watch a child (it is traced itself, or the system forbids it)";
     EXPECT_TRUE(ending->floatingPointTrap);
-    EXPECT_FALSE(InOwnCode(reinterpret_cast<const void*>(ending->instruction)))
-        << "reported in the program's own code, at " << std::hex << ending->instruction;
+    // The child's address, at its offset in this process's image.
+    const std::uintptr_t offset = ending->instruction - ending->imageStart;
+    EXPECT_FALSE(InOwnCode(reinterpret_cast<const void*>(ImageStart() + offset)))
+        << "reported in the program's own code, at offset " << std::hex << offset;
 }
 
 } // namespace

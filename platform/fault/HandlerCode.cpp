@@ -26,7 +26,9 @@ std::string ExceptionOfUnknownType()
 
 } // namespace
 
-std::optional<std::string> RunHandlerCode(const std::function<void()>& handler)
+// Kept visible to the linker's check also where link-time optimisation would make it
+// local.
+[[gnu::externally_visible]] std::optional<std::string> RunHandlerCode(const std::function<void()>& handler)
 {
     FpuScope program(FpuScope::Program);
     try {

@@ -10,4 +10,6 @@
 // The message of the error that ended the handler early, or nothing. An exception
 // of a type not derived from std::exception is named by its type
 // ("Exception of type int").
-std::optional<std::string> RunHandlerCode(const std::function<void()>& handler);
+// Its symbol is named plainly for the link, which fails unless it lies in the
+// program's own code (cmake/OwnCode.ld).
+std::optional<std::string> RunHandlerCode(const std::function<void()>& handler) asm("quarzik_run_handler_code");

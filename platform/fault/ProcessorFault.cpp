@@ -2,6 +2,9 @@
 
 #include "FloatingPoint.h"
 
+#include <algorithm>
+#include <iterator>
+
 // Bounds of the program's own code, from the linker (cmake/OwnCode.ld).
 extern "C" const unsigned char quarzik_own_code_start[];
 extern "C" const unsigned char quarzik_own_code_end[];
@@ -41,6 +44,22 @@ bool IsCounterRead(const unsigned char* code)
     return IsRdtsc(code) || IsRdtscp(code);
 }
 
+bool IsX87Instruction(const unsigned char* code)
+{
+    constexpr unsigned char Wait = 0x9B;
+    constexpr unsigned char FirstEscape = 0xD8; // the x87's opcodes are D8 to DF
+    constexpr unsigned char LastEscape = 0xDF;
+    // Past the prefixes an x87 instruction may carry: operand and address size,
+    // segments, lock and repeat, and REX; none of them is an opcode of its own.
+    constexpr unsigned char Prefixes[] = {0x66, 0x67, 0x2E, 0x36, 0x3E, 0x26, 0x64, 0x65, 0xF0, 0xF2, 0xF3};
+    const auto isPrefix = [&](unsigned char byte) {
+        return (byte & 0xF0) == 0x40 || std::find(std::begin(Prefixes), std::end(Prefixes), byte) != std::end(Prefixes);
+    };
+    while (isPrefix(*code))
+        ++code;
+    return *code == Wait || (*code >= FirstEscape && *code <= LastEscape);
+}
+
 int CounterReadLength(const unsigned char* code)
 {
     return IsRdtscp(code) ? 3 : 2;
@@ -62,10 +81,12 @@ bool IsPrivilegedInstruction(const unsigned char* code)
     }
 }
 
+// As numbers: the language leaves the order of pointers into different objects unspecified.
 bool InOwnCode(const void* instruction)
 {
-    const auto* at = static_cast<const unsigned char*>(instruction);
-    return at >= quarzik_own_code_start && at < quarzik_own_code_end;
+    const auto at = reinterpret_cast<std::uintptr_t>(instruction);
+    return at >= reinterpret_cast<std::uintptr_t>(quarzik_own_code_start)
+           && at < reinterpret_cast<std::uintptr_t>(quarzik_own_code_end);
 }
 
 unsigned X87Unmasked(std::uint16_t control, std::uint16_t status)

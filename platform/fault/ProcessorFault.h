@@ -45,8 +45,9 @@ struct FaultFacts {
     FaultKind kind;
     bool inHandler;          // the program's handler code was running (its settings in force)
     const void* deliveredAt; // where the processor stopped: a translated fault is thrown from here
-    const void* x87RaisedAt; // the x87 instruction that raised the exception delivered now, which
-                             // the x87 reports only at its next instruction; nullptr for any other
+    const void* x87RaisedAt; // for an x87 trap, the x87 instruction that raised it, which the x87
+                             // reports only at its next instruction; nullptr for any other fault,
+                             // whatever the x87 holds (an SSE trap leaves its pending flags be)
     bool counterRead;        // the faulting instruction is RDTSC or RDTSCP
 };
 
@@ -76,6 +77,9 @@ bool IsCounterRead(const unsigned char* code);
 // Instructions that fault in user mode with a general protection fault: HLT, CLI,
 // STI, IN, OUT, RDMSR, WRMSR, and the counter reads when the system forbids them.
 bool IsPrivilegedInstruction(const unsigned char* code);
+// An x87 instruction, or the WAIT that reports its pending exceptions: where the x87
+// delivers a trap (SSE's are delivered at their own instructions).
+bool IsX87Instruction(const unsigned char* code);
 // Length in bytes of a counter read at `code` (2 or 3).
 int CounterReadLength(const unsigned char* code);
 

@@ -7,11 +7,11 @@
 #include "FloatingPoint.h"
 #include "StartupFailure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/uio.h>
@@ -36,7 +36,8 @@ struct InstructionBytes {
     bool readable = false;
 };
 
-InstructionBytes ReadInstruction(const unsigned char* instruction)
+// `fetchFault` is the address a SIGSEGV reports, nullptr for other signals.
+InstructionBytes ReadInstruction(const unsigned char* instruction, const void* fetchFault)
 {
     InstructionBytes bytes;
     const iovec local{bytes.code, DecodedBytes};
@@ -46,7 +47,14 @@ InstructionBytes ReadInstruction(const unsigned char* instruction)
     const bool cannotCopy = copied < 0 && errno != EFAULT; // a sandbox that forbids the call
     errno = savedErrno;
     if (cannotCopy) {
-        // Then the bytes are read directly, as a fault at code that ran must allow.
+        // Then the bytes are read directly, unless fetching them was the fault (a
+        // jump to unmapped or non-executable memory reports an address among them).
+        // What a read can still meet: the end of the mapping right after an
+        // instruction shorter than the bytes looked at, a case of such sandboxes only.
+        const auto first = reinterpret_cast<std::uintptr_t>(instruction);
+        const auto fault = reinterpret_cast<std::uintptr_t>(fetchFault);
+        if (fetchFault && fault - first < DecodedBytes)
+            return bytes;
         for (std::size_t at = 0; at < DecodedBytes; ++at)
             bytes.code[at] = instruction[at];
         bytes.readable = true;
@@ -56,11 +64,18 @@ InstructionBytes ReadInstruction(const unsigned char* instruction)
     return bytes;
 }
 
-// The interrupted code's x87 state, which the kernel saved for the handler.
+// The processor's number for the x87's floating-point error (#MF); SSE's is 19 (#XM).
+constexpr greg_t X87FloatingPointError = 16;
+
+// For an x87 trap, the instruction that raised it, from the interrupted code's x87
+// state, which the kernel saved for the handler. Any other fault, an SSE trap among
+// them, is not the x87's, whatever flags it still holds.
 const void* X87Raiser(const mcontext_t& machine)
 {
     const _libc_fpstate* x87 = machine.fpregs;
-    return x87 ? X87RaisingInstruction(x87->cwd, x87->swd, x87->rip) : nullptr;
+    if (machine.gregs[REG_TRAPNO] != X87FloatingPointError || !x87)
+        return nullptr;
+    return X87RaisingInstruction(x87->cwd, x87->swd, x87->rip);
 }
 
 FaultKind KindOf(int signal, int code, const unsigned char* instruction)
@@ -98,22 +113,26 @@ FaultKind KindOf(int signal, int code, const unsigned char* instruction)
 // read cannot be done for the clock: retried, it would fault again with this signal
 // blocked, which the kernel ends without a word; and a counter left allowed would
 // let the program's own reads go through. The program says which in one line and
-// ends, with only what a signal handler may call.
+// ends. In a signal handler: the line is put together with the string functions
+// POSIX lets a signal handler call and written with one write; the error's text
+// comes from glibc's strerrordesc_np, which its manual names async-signal-safe
+// (it only looks the text up).
 [[noreturn]] void CannotGoOn(const char* what, int error)
 {
     constexpr char Prefix[] = "quarzik: cannot go on: ";
-    constexpr char Separator[] = ": ";
+    constexpr std::size_t LineLength = 256;
     const char* reason = strerrordesc_np(error);
     if (!reason)
         reason = "unknown error";
-    const iovec line[] = {
-        {const_cast<char*>(Prefix), sizeof Prefix - 1},
-        {const_cast<char*>(what), std::strlen(what)},
-        {const_cast<char*>(Separator), sizeof Separator - 1},
-        {const_cast<char*>(reason), std::strlen(reason)},
-        {const_cast<char*>("\n"), 1},
-    };
-    [[maybe_unused]] const auto written = writev(STDERR_FILENO, line, std::size(line));
+    char line[LineLength] = {};
+    std::size_t length = 0;
+    for (const char* part : {Prefix, what, ": ", reason}) {
+        const std::size_t copied = std::min(std::strlen(part), LineLength - 1 - length);
+        std::memcpy(line + length, part, copied);
+        length += copied;
+    }
+    line[length++] = '\n';
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, line, length);
     _exit(EX_OSERR);
 }
 
@@ -129,7 +148,8 @@ void SetCounterMode(int mode, const char* failure)
 void EmulateCounterRead(mcontext_t& machine, const unsigned char* code)
 {
     int mode = PR_TSC_SIGSEGV;
-    prctl(PR_GET_TSC, &mode);
+    if (prctl(PR_GET_TSC, &mode) != 0)
+        CannotGoOn("the time-stamp counter's setting could not be read before the clock's read", errno);
     SetCounterMode(PR_TSC_ENABLE, "the time-stamp counter could not be allowed for the clock's read");
     std::uint32_t low = 0;
     std::uint32_t high = 0;
@@ -153,7 +173,8 @@ void OnFault(int signal, siginfo_t* info, void* context)
     auto& machine = static_cast<ucontext_t*>(context)->uc_mcontext;
     const auto* instruction = reinterpret_cast<const unsigned char*>(machine.gregs[REG_RIP]);
     const bool fromHardware = info->si_code > 0;
-    const InstructionBytes bytes = fromHardware ? ReadInstruction(instruction) : InstructionBytes{};
+    const void* fetchFault = signal == SIGSEGV ? info->si_addr : nullptr;
+    const InstructionBytes bytes = fromHardware ? ReadInstruction(instruction, fetchFault) : InstructionBytes{};
     if (bytes.readable) {
         const FaultVerdict verdict = ClassifyFault({KindOf(signal, info->si_code, bytes.code), InProgramCode(),
                                                     instruction, X87Raiser(machine), IsCounterRead(bytes.code)});

@@ -6,6 +6,7 @@
 // -fnon-call-exceptions puts that instruction into the unwind tables.
 #include "ProcessorFault.h"
 
+#include "FloatExceptions.h"
 #include "FloatingPoint.h"
 #include "StartupFailure.h"
 
@@ -15,9 +16,6 @@
 
 namespace {
 
-// Exception codes the Windows headers of every compiler do not all name.
-constexpr DWORD FloatMultipleFaults = 0xC00002B4; // SSE on x64, as a fault
-constexpr DWORD FloatMultipleTraps = 0xC00002B5;  // SSE on x64, as a trap
 // EXCEPTION_RECORD::ExceptionInformation[0] of an access violation at an address
 // that is not executable.
 constexpr ULONG_PTR ExecuteAccess = 8;
@@ -29,7 +27,9 @@ thread_local const char* pendingMessage = nullptr;
 
 } // namespace
 
-extern "C" [[noreturn]] void QuarzikThrowPendingFault()
+// Called only from the trampoline's assembly, which link-time optimisation does not
+// read: kept, under its own name.
+extern "C" [[noreturn, gnu::used, gnu::externally_visible]] void QuarzikThrowPendingFault()
 {
     throw ProcessorFault(pendingMessage);
 }
@@ -76,16 +76,12 @@ FaultKind FloatKind(unsigned raised)
     return FaultKind::OtherFloat;
 }
 
-// The exceptions raised and not masked, of SSE and of the x87.
+// The SSE exceptions raised and not masked. Flags the x87 still holds are not this
+// trap's: they were raised by other code, whose next x87 instruction reports them.
 unsigned RaisedSse(const CONTEXT& context)
 {
     const unsigned mxcsr = context.MxCsr;
     return mxcsr & FpuFlag::All & ~(mxcsr >> Mxcsr::MaskShift);
-}
-
-unsigned RaisedX87(const CONTEXT& context)
-{
-    return X87Unmasked(context.FltSave.ControlWord, context.FltSave.StatusWord);
 }
 
 FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
@@ -107,9 +103,9 @@ FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
     case EXCEPTION_FLT_INEXACT_RESULT:
     case EXCEPTION_FLT_DENORMAL_OPERAND:
         return FaultKind::OtherFloat;
-    case FloatMultipleFaults:
-    case FloatMultipleTraps:
-        return FloatKind(RaisedSse(context) | RaisedX87(context));
+    case FloatException::SseMultipleFaults:
+    case FloatException::SseMultipleTraps:
+        return FloatKind(RaisedSse(context));
     case EXCEPTION_ACCESS_VIOLATION:
         // A general protection fault: some systems report an instruction user mode
         // may not run (the forbidden counter read) as an access violation. Code
@@ -123,11 +119,16 @@ FaultKind KindOf(const EXCEPTION_RECORD& record, const CONTEXT& context)
     }
 }
 
-// An x87 exception is delivered at the next x87 instruction; the one that raised
-// it is in the saved FPU state (its 64-bit instruction pointer spans the offset,
-// selector and reserved words of the 32-bit layout).
-const void* X87Raiser(const CONTEXT& context)
+// An x87 exception is delivered at the next x87 instruction; for an x87 trap, the
+// one that raised it is in the saved FPU state (its 64-bit instruction pointer spans
+// the offset, selector and reserved words of the 32-bit layout). Which unit trapped
+// is told by the instruction the trap was delivered at, not by the exception's code;
+// any other fault is not the x87's, whatever flags it still holds.
+const void* X87Raiser(const EXCEPTION_RECORD& record, const CONTEXT& context)
 {
+    const auto* instruction = static_cast<const unsigned char*>(record.ExceptionAddress);
+    if (!IsFloatTrap(record.ExceptionCode) || !IsX87Instruction(instruction))
+        return nullptr;
     const XMM_SAVE_AREA32& fpu = context.FltSave;
     const std::uint64_t pointer = std::uint64_t{fpu.ErrorOffset} | std::uint64_t{fpu.ErrorSelector} << 32
                                   | std::uint64_t{fpu.Reserved2} << 48;
@@ -161,7 +162,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception)
         return EXCEPTION_CONTINUE_SEARCH;
     const auto* instruction = static_cast<const unsigned char*>(record.ExceptionAddress);
     const FaultVerdict verdict
-        = ClassifyFault({kind, InProgramCode(), instruction, X87Raiser(context),
+        = ClassifyFault({kind, InProgramCode(), instruction, X87Raiser(record, context),
                          kind == FaultKind::PrivilegedInstruction && IsCounterRead(instruction)});
     // Windows has no way to allow the counter read for a moment, so there is
     // nothing to emulate; everything not translated is the system's to handle,

@@ -7,6 +7,15 @@
 #include <sys/user.h>
 #include <sys/wait.h>
 
+// The start of the executable's mapping, from the linker.
+extern "C" const char __executable_start[];
+
+std::uintptr_t ImageStart()
+{
+    return reinterpret_cast<std::uintptr_t>(__executable_start);
+}
+
+// The child is a copy of this process, its executable where this one's is.
 std::optional<ChildEnding> RunInWatchedChild(void (*body)())
 {
     const auto traced = StartTracedChild(body);
@@ -14,6 +23,7 @@ std::optional<ChildEnding> RunInWatchedChild(void (*body)())
         return std::nullopt;
     const pid_t child = *traced;
     ChildEnding ending;
+    ending.imageStart = ImageStart();
     int status = 0;
     long passOn = 0;
     for (;;) {

@@ -53,3 +53,12 @@ add_test(NAME window_tests_decimal_comma COMMAND window_tests --gtest_filter=Dec
 set_tests_properties(window_tests_decimal_comma PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8"
     FAIL_REGULAR_EXPRESSION "SKIPPED")
+
+# The own-code link as others build the program (link-time optimisation, a packager's
+# flags, a path with a comma), in a small project of its own that the test builds;
+# once, as it does not depend on this build's settings.
+if(NOT QUARZIK_SANITIZE)
+    add_test(NAME own_code_link
+        COMMAND ${linux}/own-code-link.sh ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/own-code-link)
+    set_tests_properties(own_code_link PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+endif()

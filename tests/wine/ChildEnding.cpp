@@ -1,5 +1,7 @@
 #include "ChildEnding.h"
 
+#include "FloatExceptions.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -16,11 +18,6 @@ constexpr std::size_t ChildOptionLength = sizeof(ChildOption) / sizeof(wchar_t) 
 // protection fault at a non-canonical address).
 constexpr ULONG_PTR UnknownAddress = ~ULONG_PTR{0};
 
-std::uintptr_t ImageStart()
-{
-    return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
-}
-
 // A watched child runs its body before anything else of the test program, and ends.
 [[maybe_unused]] const bool runsAsChild = [] {
     const wchar_t* option = std::wcsstr(GetCommandLineW(), ChildOption);
@@ -30,26 +27,6 @@ std::uintptr_t ImageStart()
     reinterpret_cast<void (*)()>(ImageStart() + offset)();
     ExitProcess(0);
 }();
-
-bool IsFloatingPointTrap(DWORD code)
-{
-    constexpr DWORD FloatMultipleFaults = 0xC00002B4;
-    constexpr DWORD FloatMultipleTraps = 0xC00002B5;
-    switch (code) {
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_STACK_CHECK:
-    case EXCEPTION_FLT_UNDERFLOW:
-    case FloatMultipleFaults:
-    case FloatMultipleTraps:
-        return true;
-    default:
-        return false;
-    }
-}
 
 void RecordLastChance(const EXCEPTION_RECORD& record, DWORD& code, ChildEnding& ending)
 {
@@ -61,6 +38,11 @@ void RecordLastChance(const EXCEPTION_RECORD& record, DWORD& code, ChildEnding& 
 }
 
 } // namespace
+
+std::uintptr_t ImageStart()
+{
+    return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+}
 
 std::optional<ChildEnding> RunInWatchedChild(void (*body)())
 {
@@ -102,6 +84,7 @@ std::optional<ChildEnding> RunInWatchedChild(void (*body)())
             break;
         }
         case CREATE_PROCESS_DEBUG_EVENT:
+            ending.imageStart = reinterpret_cast<std::uintptr_t>(event.u.CreateProcessInfo.lpBaseOfImage);
             if (event.u.CreateProcessInfo.hFile)
                 CloseHandle(event.u.CreateProcessInfo.hFile);
             break;
@@ -112,7 +95,7 @@ std::optional<ChildEnding> RunInWatchedChild(void (*body)())
         case EXIT_PROCESS_DEBUG_EVENT:
             ending.accessViolation = lastChanceCode == EXCEPTION_ACCESS_VIOLATION
                                      && event.u.ExitProcess.dwExitCode == EXCEPTION_ACCESS_VIOLATION;
-            ending.floatingPointTrap = IsFloatingPointTrap(lastChanceCode)
+            ending.floatingPointTrap = IsFloatTrap(lastChanceCode)
                                        && event.u.ExitProcess.dwExitCode == lastChanceCode;
             ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
             CloseHandle(child.hProcess);

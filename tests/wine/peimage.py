@@ -1,11 +1,13 @@
 """What the Windows program's own file says about where things are in it: a global's
 or a function's address relative to the image's start (from its symbol table), a
-class member's offset (from its debugging information), and the headers the loader
-maps first. A stripped build says none of it, and a scenario that needs it skips.
+class member's offset (from its debugging information), the headers the loader
+maps first and their table of sections. A stripped build has no symbols nor
+debugging information, and a scenario that needs them skips.
 """
 
 import re
 import shutil
+import struct
 import subprocess
 
 from harness import Skip
@@ -22,6 +24,32 @@ def _tool(name):
 
 def _output(tool, *args):
     return subprocess.run([_tool(tool), *args], capture_output=True, text=True, check=True).stdout
+
+
+# A section's characteristics, as the loader reads them.
+SCN_CODE = 0x00000020
+SCN_EXECUTE = 0x20000000
+SCN_READ = 0x40000000
+SCN_WRITE = 0x80000000
+
+
+def section_table(exe):
+    """The image's section alignment, and each section's name, address relative to
+    the image's start, size in memory and characteristics, from its headers."""
+    with open(exe, "rb") as image:
+        data = image.read()
+    (pe_header,) = struct.unpack_from("<I", data, 0x3C)
+    if data[pe_header:pe_header + 4] != b"PE\0\0":
+        raise ValueError(f"{exe} is not a PE image")
+    coff = pe_header + 4
+    count, optional_size = struct.unpack_from("<H12xH", data, coff + 2)
+    optional = coff + 20
+    (alignment,) = struct.unpack_from("<I", data, optional + 32)
+    sections = []
+    for entry in range(optional + optional_size, optional + optional_size + 40 * count, 40):
+        name, size, address, characteristics = struct.unpack_from("<8sII20xI", data, entry)
+        sections.append((name.rstrip(b"\0").decode(), address, size, characteristics))
+    return alignment, sections
 
 
 class Image:

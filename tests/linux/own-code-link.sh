@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The own-code link of cmake/BuildFlags.cmake as others build the program: the fault
+# path (own-code-link/) built from a copy of cmake/ at a path with a comma and a space,
+# with link-time optimisation as CMake's option gives it and as a packager's flags do
+# (Debian's, from dpkg-buildflags); the script's change relinks; and a build whose
+# objects the script does not know (a unity build) fails to link, saying so.
+#     own-code-link.sh SOURCE-DIR WORK-DIR
+set -euo pipefail
+source="$1"
+work="$2"
+files="$work/build files, copied"
+rm -rf "$work"
+mkdir -p "$files"
+cp -r "$source/cmake/." "$files/"
+if ! command -v dpkg-buildflags >/dev/null; then
+    echo "SKIP: no dpkg-buildflags for a packager's flags (Debian package dpkg-dev)"
+    exit 77
+fi
+
+status=0
+fail() {
+    echo "FAIL: $*"
+    status=1
+}
+# build NAME [cmake options...]: configures and builds into $work/NAME; its output in $work/NAME.log.
+build() {
+    local name="$1"
+    shift
+    cmake -S "$source/tests/linux/own-code-link" -B "$work/$name" -DQUARZIK_SOURCE="$source" \
+        -DQUARZIK_BUILD_FILES="$files" "$@" >"$work/$name.log" 2>&1 &&
+        cmake --build "$work/$name" >>"$work/$name.log" 2>&1
+}
+
+# with_lto NAME: the program built there was compiled for link-time optimisation, and
+# its handler's fault came back as the message.
+with_lto() {
+    grep -q -- "-flto" "$work/$1/CMakeFiles/own_code_link.dir/flags.make" || fail "$1 compiled without -flto"
+    "$work/$1/own_code_link" || fail "$1: the handler's fault was not translated"
+}
+if build lto-cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON; then
+    with_lto lto-cmake
+else
+    fail "with CMake's link-time optimisation it did not build:"
+    cat "$work/lto-cmake.log"
+fi
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all optimize=+lto"
+if CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS)" LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"     build lto-packager -DCMAKE_BUILD_TYPE=None; then
+    with_lto lto-packager
+else
+    fail "with a packager's flags it did not build:"
+    cat "$work/lto-packager.log"
+fi
+
+touch "$files/OwnCode.ld"
+if ! cmake --build "$work/lto-cmake" >"$work/relink.log" 2>&1; then
+    fail "the build after a change of OwnCode.ld failed"
+elif ! grep -q "Linking CXX executable" "$work/relink.log"; then
+    fail "a change of OwnCode.ld did not relink"
+fi
+
+if build unity -DCMAKE_UNITY_BUILD=ON; then
+    fail "a unity build linked, its own code not set apart"
+elif ! grep -q "OwnCode.ld: no code of the program's own was found" "$work/unity.log"; then
+    fail "a unity build did not link, but not for the script's reason:"
+    cat "$work/unity.log"
+fi
+
+[ $status -eq 0 ] && echo "PASS: faults translated with link-time optimisation (CMake's, a packager's) from a path with a comma; the script relinks; a unity build is refused"
+exit $status
