@@ -16,8 +16,9 @@
 # take from Debian 13's archive, is kept in the cache too. A run works on an
 # overlay of it, in the work directory, so the cached root stays as it was made, but
 # for apt's package lists: those the tests read again when the kernel they name has
-# left the archive serve the runs after. The checkout is copied as git sees it (tracked and untracked files, not the ignored
-# ones), so that uncommitted work is tested too.
+# left the archive serve the runs after. The checkout is copied as git sees it
+# (tracked and untracked files, not the ignored ones), so that uncommitted work is
+# tested too.
 #
 # Everything runs in a mount and PID namespace of its own: when the script ends,
 # however it ends, every mount it made and every process started in the root end
