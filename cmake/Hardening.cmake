@@ -47,8 +47,31 @@ endif()
 # (an error under QUARZIK_WERROR) when asked for them without. Whether this build
 # optimises is the build type's business, so the definition is made by a header
 # that sees the compiler's own __OPTIMIZE__ rather than by guessing from flags here.
-# (Quoted: the path may hold a space.)
-add_compile_options("SHELL:-include \"${CMAKE_CURRENT_LIST_DIR}/Fortify.h\"")
+# (Quoted: the path may hold a space.) A target with precompiled headers reads it as
+# the first of those instead (quarzik_precompile_headers).
+set(QUARZIK_FORTIFY_HEADER ${CMAKE_CURRENT_LIST_DIR}/Fortify.h)
+set(QUARZIK_FORTIFY_OPTION "SHELL:-include \"${QUARZIK_FORTIFY_HEADER}\"")
+add_compile_options(${QUARZIK_FORTIFY_OPTION})
+
+# quarzik_precompile_headers(TARGET HEADER...): the headers most of TARGET's files
+# include, parsed once for it instead of once a file; they come first in every file.
+# GCC takes a precompiled header only when it is the first file a compilation reads,
+# so the fortification header, which must come before any system header, becomes
+# the first of them rather than a file read ahead of them. (A precompiled header
+# that cannot be used is an error, not a silent slow build: -Winvalid-pch, -Werror.)
+function(quarzik_precompile_headers target)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    list(REMOVE_ITEM options "${QUARZIK_FORTIFY_OPTION}")
+    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+    target_precompile_headers(${target} PRIVATE "${QUARZIK_FORTIFY_HEADER}" ${ARGN})
+endfunction()
+# quarzik_without_precompiled_headers(SOURCE...): files of such a target that must not
+# see its headers; they read the fortification header as every other file does.
+# Called where the target is made.
+function(quarzik_without_precompiled_headers)
+    set_source_files_properties(${ARGN} PROPERTIES
+        SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS "-include;${QUARZIK_FORTIFY_HEADER}")
+endfunction()
 
 # Full RELRO: the relocations, the GOT included, are resolved at start-up and made
 # read-only before the program's code runs.

@@ -20,7 +20,9 @@ packages_of() {
 }
 
 # ensure_packages GROUP...: installs whatever those groups of scripts/packages.txt
-# list and the machine lacks; without root, prints the line that would.
+# list and the machine lacks; without root, prints the line that would. apt's package
+# lists are read anew once a run, before the first install.
+lists_read=""
 ensure_packages() {
     local wanted missing=()
     wanted="$(packages_of "$@")"
@@ -34,7 +36,8 @@ ensure_packages() {
         exit 1
     fi
     echo "Installing: ${missing[*]}"
-    apt-get update -qq
+    [ -n "$lists_read" ] || apt-get update -qq
+    lists_read=yes
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 

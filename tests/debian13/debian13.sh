@@ -36,7 +36,7 @@ SKIPPED=77
 ROOT_RECIPE=4
 # What the root holds: the groups of scripts/packages.txt that building and testing
 # the Linux build need, and the root's own.
-ROOT_GROUPS="tools build picture linux-tests package emulated debian13-root"
+ROOT_GROUPS="tools build picture linux-test-build linux-tests package emulated debian13-root"
 # Limits, in seconds: generous, as the machines are shared and busy; a step's limit is
 # cut to what is left of --limit.
 PROBE_TIMEOUT=30
@@ -159,9 +159,13 @@ mount_system() {
 
 # chroot ROOT "${CLEAN_ENV[@]}" COMMAND...: runs COMMAND in a root with a clean
 # environment, the unit and window tests' offscreen platform and the root's compiler cache.
+# The cache takes files built with precompiled headers only when told that the build
+# makes each header just before the files that use it (ccache's manual, "Precompiled
+# headers").
 CLEAN_ENV=(/usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
     HOME=/root LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive
-    QT_QPA_PLATFORM=offscreen CCACHE_DIR=/ccache CCACHE_MAXSIZE="$CCACHE_SIZE")
+    QT_QPA_PLATFORM=offscreen CCACHE_DIR=/ccache CCACHE_MAXSIZE="$CCACHE_SIZE"
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
 
 # step NAME LIMIT COMMAND...: runs COMMAND with its output in NAME's log, and says how
 # long it took; when it fails or overruns (LIMIT, or the end of the run's budget),

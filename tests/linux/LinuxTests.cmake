@@ -39,6 +39,9 @@ target_sources(window_tests PRIVATE
     ${linux}/TerminationTest.cpp
 )
 target_include_directories(window_tests PRIVATE ${linux})
+# The toolkit's headers join GoogleTest's, precompiled (../CMakeLists.txt).
+target_precompile_headers(platform_tests PRIVATE <QApplication> <QWidget>)
+target_precompile_headers(window_tests PRIVATE <QApplication> <QPushButton> <QTest> <QWidget>)
 # The flood test's clicks are queued where the display's input goes, through Qt's
 # window-system interface, which only its private API offers.
 target_link_libraries(window_tests PRIVATE Qt6::Test Qt6::GuiPrivate)
