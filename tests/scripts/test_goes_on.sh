@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# scripts/test runs every part even when one fails to build, and still ends non-zero;
-# it leaves scripts/run's build/ alone, and a build with no tests registered fails.
-# Stand-ins for cmake, ctest and dpkg-query record what the script asks of them; the
-# sanitized build's configure fails. The real tree is not touched: nothing is built.
+# scripts/test runs every part even when one fails to build, or the packages
+# installed beside the builds fail to install, and still ends non-zero; it leaves
+# scripts/run's build/ alone, and a build with no tests registered fails.
+# Stand-ins for cmake, ctest, dpkg-query, apt-get and id record what the script asks
+# of them; the sanitized build's configure fails, and so does installing Wine. The
+# real tree is not touched: nothing is built or installed.
 #     test_goes_on.sh CHECKOUT
 set -euo pipefail
 checkout="$1"
@@ -20,10 +22,21 @@ cat >"$stubs/ctest" <<'STUB'
 #!/bin/sh
 echo "ctest $*" >>"$CALLS"
 STUB
-# Every package counts as installed, so nothing is installed.
+# Every package counts as installed but Wine, one of those installed beside the
+# builds; installing it fails.
 cat >"$stubs/dpkg-query" <<'STUB'
 #!/bin/sh
-printf 'install ok installed'
+case "$*" in *" wine64") printf 'unknown ok not-installed' ;; *) printf 'install ok installed' ;; esac
+STUB
+cat >"$stubs/apt-get" <<'STUB'
+#!/bin/sh
+echo "apt-get $*" >>"$CALLS"
+echo "E: Unable to locate package" >&2
+exit 100
+STUB
+cat >"$stubs/id" <<'STUB'
+#!/bin/sh
+echo 0
 STUB
 chmod +x "$stubs"/*
 
@@ -32,8 +45,11 @@ CALLS="$log" PATH="$stubs:$PATH" bash "$checkout/scripts/test" >"$stubs/out" 2>&
 fail() { echo "FAIL: $*"; cat "$stubs/out"; echo "calls:"; cat "$log"; exit 1; }
 [ "$code" -ne 0 ] || fail "scripts/test ended with 0 although a build failed"
 grep -q "Linux with sanitizers (build)" "$stubs/out" || fail "the failed build is not named at the end"
+grep -q "^apt-get install .* wine64" "$log" || fail "the missing package was not asked for"
+grep -q "installing packages" "$stubs/out" || fail "the failed install is not named at the end"
+grep -q "^cmake .*build-tests" "$log" || fail "the Linux build did not run beside the failed install"
 grep -q "^ctest --test-dir .*/build-windows-tests" "$log" || fail "the Windows tests did not run after the failed build"
 grep -q "^ctest --test-dir .*/build-asan" "$log" && fail "the tests of the build that failed ran"
 grep -Eq "^cmake .*-B [^ ]*/build( |$)" "$log" && fail "it configured scripts/run's build/"
 grep "^ctest " "$log" | grep -vq -- "--no-tests=error" && fail "a ctest run passes with no tests"
-echo "PASS: a failed build is named, the parts after it run, and the exit code is $code"
+echo "PASS: a failed build and a failed install are named, the parts after them run, and the exit code is $code"
