@@ -85,26 +85,36 @@ TEST(ClassifyFault, TranslatesOnlyTheHandlersOwnFaultsAndDoesTheirClockReadsForO
 
 // The x87 names the instruction that raised an exception only while one it does not
 // mask is pending; otherwise its last instruction is only the last it ran, and some
-// processors keep none at all then.
+// processors keep none at all then. A saved state that kept only the low half of the
+// address has it completed from the instruction the trap was delivered at.
 TEST(ClassifyFault, TakesTheX87sLastInstructionOnlyWhileAnExceptionItDoesNotMaskIsPending)
 {
-    constexpr std::uint64_t last = 0x401000;
-    const void* const lastInstruction = reinterpret_cast<const void*>(last);
+    constexpr std::uint64_t last = 0x5612'0040'1000;
+    constexpr std::uint64_t delivered = 0x5612'0040'1008;
+    constexpr std::uint64_t lowHalf = 0xFFFF'FFFF;
+    const auto at = [](std::uint64_t address) { return reinterpret_cast<const void*>(address); };
     struct Case {
         const char* name;
         std::uint16_t control;
         std::uint16_t status;
         std::uint64_t last;
+        std::uint64_t delivered;
         const void* raisedAt;
     };
     const Case cases[] = {
-        {"division by zero pending, not masked", ProgramFpuState.control, FpuFlag::ZeroDivide, last, lastInstruction},
-        {"nothing pending", ProgramFpuState.control, 0, last, nullptr},
-        {"division by zero pending, masked", AbiFpuState.control, FpuFlag::ZeroDivide, last, nullptr},
-        {"division by zero pending, no instruction kept", ProgramFpuState.control, FpuFlag::ZeroDivide, 0, nullptr},
+        {"division by zero pending, not masked", ProgramFpuState.control, FpuFlag::ZeroDivide, last, delivered,
+         at(last)},
+        {"nothing pending", ProgramFpuState.control, 0, last, delivered, nullptr},
+        {"division by zero pending, masked", AbiFpuState.control, FpuFlag::ZeroDivide, last, delivered, nullptr},
+        {"division by zero pending, no instruction kept", ProgramFpuState.control, FpuFlag::ZeroDivide, 0, delivered,
+         nullptr},
+        {"only the address's low half kept", ProgramFpuState.control, FpuFlag::ZeroDivide, last & lowHalf, delivered,
+         at(last)},
+        {"a program loaded below 4 GiB", ProgramFpuState.control, FpuFlag::ZeroDivide, 0x401000, 0x401008,
+         at(0x401000)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(X87RaisingInstruction(c.control, c.status, c.last), c.raisedAt) << c.name;
+        EXPECT_EQ(X87RaisingInstruction(c.control, c.status, c.last, at(c.delivered)), c.raisedAt) << c.name;
 }
 
 // The program's own code is what was compiled from its sources: this test, the

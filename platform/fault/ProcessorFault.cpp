@@ -94,9 +94,15 @@ unsigned X87Unmasked(std::uint16_t control, std::uint16_t status)
     return status & FpuFlag::All & ~control;
 }
 
-const void* X87RaisingInstruction(std::uint16_t control, std::uint16_t status, std::uint64_t lastInstruction)
+const void* X87RaisingInstruction(std::uint16_t control, std::uint16_t status, std::uint64_t lastInstruction,
+                                  const void* deliveredAt)
 {
-    return X87Unmasked(control, status) && lastInstruction ? reinterpret_cast<const void*>(lastInstruction) : nullptr;
+    if (!X87Unmasked(control, status) || !lastInstruction)
+        return nullptr;
+    constexpr std::uint64_t UpperHalf = 0xFFFF'FFFF'0000'0000;
+    if ((lastInstruction & UpperHalf) == 0)
+        lastInstruction |= reinterpret_cast<std::uintptr_t>(deliveredAt) & UpperHalf;
+    return reinterpret_cast<const void*>(lastInstruction);
 }
 
 FaultVerdict ClassifyFault(const FaultFacts& facts)

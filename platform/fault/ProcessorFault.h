@@ -69,8 +69,13 @@ bool InOwnCode(const void* instruction);
 unsigned X87Unmasked(std::uint16_t control, std::uint16_t status);
 
 // From the x87's saved state: its last instruction when it raised an exception it
-// does not mask (the one delivered now), nullptr otherwise.
-const void* X87RaisingInstruction(std::uint16_t control, std::uint16_t status, std::uint64_t lastInstruction);
+// does not mask (the one delivered now, at `deliveredAt`), nullptr otherwise. A
+// saved state may keep only the low 32 bits of that address (the x87's 32-bit
+// layout: seen on Linux when the thread was stopped between the trap and its
+// signal); an address with its upper half zero is then taken to lie in the same
+// 4 GiB as the instruction the trap was delivered at.
+const void* X87RaisingInstruction(std::uint16_t control, std::uint16_t status, std::uint64_t lastInstruction,
+                                  const void* deliveredAt);
 
 // x86 decoding of the instruction at `code`, as far as the classification needs it.
 bool IsCounterRead(const unsigned char* code);

@@ -75,7 +75,7 @@ const void* X87Raiser(const mcontext_t& machine)
     const _libc_fpstate* x87 = machine.fpregs;
     if (machine.gregs[REG_TRAPNO] != X87FloatingPointError || !x87)
         return nullptr;
-    return X87RaisingInstruction(x87->cwd, x87->swd, x87->rip);
+    return X87RaisingInstruction(x87->cwd, x87->swd, x87->rip, reinterpret_cast<const void*>(machine.gregs[REG_RIP]));
 }
 
 FaultKind KindOf(int signal, int code, const unsigned char* instruction)

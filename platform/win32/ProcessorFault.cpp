@@ -132,7 +132,7 @@ const void* X87Raiser(const EXCEPTION_RECORD& record, const CONTEXT& context)
     const XMM_SAVE_AREA32& fpu = context.FltSave;
     const std::uint64_t pointer = std::uint64_t{fpu.ErrorOffset} | std::uint64_t{fpu.ErrorSelector} << 32
                                   | std::uint64_t{fpu.Reserved2} << 48;
-    return X87RaisingInstruction(fpu.ControlWord, fpu.StatusWord, pointer);
+    return X87RaisingInstruction(fpu.ControlWord, fpu.StatusWord, pointer, instruction);
 }
 
 // The flags that raised the exception would raise it again at the next x87

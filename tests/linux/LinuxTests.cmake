@@ -57,6 +57,11 @@ set_tests_properties(window_tests_decimal_comma PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8"
     FAIL_REGULAR_EXPRESSION "SKIPPED")
 
+# The window tests' division by zero once more, with the thread stopped at each of
+# its signals by strace.
+add_test(NAME window_tests_fault_after_a_stop COMMAND ${linux}/fault-after-a-stop.sh $<TARGET_FILE:window_tests>)
+set_tests_properties(window_tests_fault_after_a_stop PROPERTIES SKIP_RETURN_CODE 77)
+
 # The own-code link as others build the program (link-time optimisation, a packager's
 # flags, a path with a comma), in a small project of its own that the test builds;
 # once, as it does not depend on this build's settings.
