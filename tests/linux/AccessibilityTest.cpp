@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 namespace {
 
@@ -61,7 +60,11 @@ TEST_F(DecimalComma, ProcessTimeUsesTheUsersSeparator)
     if (QLocale::system().decimalPoint() != ",")
         GTEST_SKIP() << "the user's locale has no decimal comma";
     EXPECT_EQ(DecimalSeparator(), ",");
-    ClockRateMHz = std::sqrt(2.0); // no whole number of microseconds, so a fraction shows
+    // A fraction shows whatever the work's cycle count: its 2,000 divisions take
+    // 5,000 to 10,000,000 cycles, at this rate 0.0005 to 1 microsecond, never a whole
+    // number. (An irrational rate is not enough: 27,720 cycles, a usual count, at the
+    // square root of 2 MHz are 19,600.99998 microseconds, shown as "19601".)
+    ClockRateMHz = 1e7;
     form->Button2->Click();
     EXPECT_TRUE(QRegularExpression("^\\d*,\\d{1,4} microsecs$").match(QString::fromStdString(TextOf(*form->StaticText1))).hasMatch())
         << TextOf(*form->StaticText1);
