@@ -2,6 +2,7 @@
 
 #include "StartupFailure.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -15,15 +16,19 @@ constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int terminationPipe[2] = {-1, -1};
 
 // WatchedByTheLoop while the event loop watches the pipe; once it no longer does,
-// the exit code a signal ends the process with.
-constexpr std::sig_atomic_t WatchedByTheLoop = -1;
-volatile std::sig_atomic_t endWith = WatchedByTheLoop;
+// the exit code a signal ends the process with. The handler may run on any of the
+// process's threads (the toolkit's among them), so the value is shared between
+// threads, not only with a handler on the thread that set it: an atomic, which a
+// handler may read only where it is lock-free.
+constexpr int WatchedByTheLoop = -1;
+std::atomic<int> endWith = WatchedByTheLoop;
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads endWith");
 
 void OnTerminationSignal(int)
 {
     // _exit, not exit: no clean-up runs in a handler, and none that could hang.
-    if (endWith != WatchedByTheLoop)
-        _exit(endWith);
+    if (const int exitCode = endWith.load(); exitCode != WatchedByTheLoop)
+        _exit(exitCode);
     // The interrupted code may be about to read errno; a full pipe sets it here.
     const int savedErrno = errno;
     const char byte = 0;
