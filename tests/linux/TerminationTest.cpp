@@ -1,7 +1,7 @@
 // How the program ends when the session ends: log-out and shut-down reach it as
 // SIGTERM, also while the error box of its first activation holds the start open,
 // and a session manager may send SIGHUP right behind it; and how a signal ends it
-// when its own end hangs.
+// when its own end hangs, holding a lock that clean-up at exit needs.
 #include "Application.h"
 #include "Form.h"
 
@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
 
@@ -170,10 +171,25 @@ enum class Hang {
 Hang hang = Hang::InTheToolkitsTeardown;
 int signalWhileHanging = SIGTERM;
 
-// An end that does not return, as one waiting on an X server that is gone would;
-// the signal comes while it hangs.
+// A lock the end holds while it hangs, and clean-up at the process's exit that needs
+// it, as a library's exit handler or a static object's destructor may. Run from the
+// signal's handler, such clean-up would wait for the very end the signal interrupted.
+std::binary_semaphore endsLock{1};
+
+void CleanUpAtExit()
+{
+    if (!endsLock.try_acquire_for(HangsFor)) {
+        std::fputs("the clean-up at exit waited for the lock the hanging end holds\n", stderr);
+        std::_Exit(StuckExitCode);
+    }
+    endsLock.release();
+}
+
+// An end that does not return, as one waiting on an X server that is gone would,
+// holding the lock; the signal comes while it hangs.
 void HangTheEnd()
 {
+    endsLock.acquire();
     std::raise(signalWhileHanging);
     std::this_thread::sleep_for(HangsFor);
     std::fputs("the end still hangs after the signal\n", stderr);
@@ -204,7 +220,13 @@ TEST(TerminationDeathTest, ASignalEndsAProgramWhoseEndHangsWith0)
     for (const Case& c : cases) {
         hang = c.where;
         signalWhileHanging = c.signal;
-        EXPECT_EXIT(RunToTheEnd(), ::testing::ExitedWithCode(0), "") << c.name;
+        EXPECT_EXIT(
+            {
+                std::atexit(CleanUpAtExit);
+                RunToTheEnd();
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.name;
     }
 }
 
