@@ -807,10 +807,12 @@ def gnome_colours(session, args):
 
 # A desktop font that differs from the toolkit's default in every property qt6ct
 # keeps of it (the font's text form): family DejaVu Serif, 14 points, a serif style
-# hint, light weight, italic, underlined, struck out, fixed pitch, all capitals,
-# 2 pixels between letters and 6 more between words, condensed, not antialiased, and
-# a style name.
-DESKTOP_FONT = "DejaVu Serif,14,-1,1,300,1,1,1,1,0,1,1,2,6,75,256,Light Italic"
+# hint, bold, italic, underlined, struck out, fixed pitch, all capitals, 2 pixels
+# between letters and 6 more between words, condensed, not antialiased, and a style
+# name. Bold, as the faces that stand in for the window's fonts have it (a weight
+# they lack, such as light, would show in the regular face, as designed, whether the
+# window took it or not).
+DESKTOP_FONT = "DejaVu Serif,14,-1,1,700,1,1,1,1,0,1,1,2,6,75,256,Bold Italic"
 # A style sheet that would turn the classic buttons into red ones with round corners.
 DESKTOP_STYLE_SHEET = "QPushButton { background-color: #ff0000; border: 2px solid #000000; border-radius: 8px; }\n"
 # A process time that always reads the same: the work's cycles over a clock rate of
