@@ -1,6 +1,9 @@
 // Linked into every program of the sanitized build beside SanitizerOptions.cpp: every
-// library a program opens at run time stays loaded to the end, so that the leak check,
-// which runs last, sees each library's data and knows its name.
+// library opened at run time, by the program or by a library in it (the toolkit opens
+// its plugins and they the GL driver), stays loaded to the end, so that the leak
+// check, which runs last, sees each library's data and knows its name. The program's
+// dlopen answers the libraries' calls too: the linker exports it, as the sanitizer's
+// run-time defines one, and the program is searched first.
 //
 // A library that is closed before then takes both along: a block it still holds in its
 // own data is reported as a leak from an "<unknown module>", which no suppression can

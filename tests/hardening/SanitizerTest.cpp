@@ -67,11 +67,12 @@ TEST(SanitizerDeathTest, ALeakIsReported)
 }
 
 // A library closed before the end, as the GL driver is with the toolkit's display on
-// Wayland: what it still holds in its own data is no leak, and what it loses is
+// Wayland: what it still holds in its own data is no leak, whether the program closed
+// it or a library did (the toolkit opens and closes the driver), and what it loses is
 // reported under its name, for a suppression to name it.
-void* OpenBlockKeeper()
+void* OpenLibrary(const char* file)
 {
-    void* library = dlopen(BLOCK_KEEPER, RTLD_NOW);
+    void* library = dlopen(file, RTLD_NOW);
     if (!library) {
         std::fprintf(stderr, "%s\n", dlerror());
         std::exit(2);
@@ -79,14 +80,36 @@ void* OpenBlockKeeper()
     return library;
 }
 
+void* OpenBlockKeeper()
+{
+    return OpenLibrary(BLOCK_KEEPER);
+}
+
 TEST(SanitizerDeathTest, WhatAClosedLibraryHoldsIsNotALeak)
 {
-    EXPECT_EXIT(
-        {
-            dlclose(OpenBlockKeeper());
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    struct Case {
+        const char* name;
+        void (*openAndClose)();
+    };
+    const Case cases[] = {
+        {"opened and closed by the program", [] { dlclose(OpenBlockKeeper()); }},
+        {"opened and closed by a library",
+         [] {
+             using OpenAndClose = bool (*)(const char*);
+             const auto openAndClose
+                 = reinterpret_cast<OpenAndClose>(dlsym(OpenLibrary(LIBRARY_OPENER), "OpenAndClose"));
+             if (!openAndClose || !openAndClose(BLOCK_KEEPER))
+                 std::exit(3);
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(
+            {
+                c.openAndClose();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "")
+            << c.name;
 }
 
 TEST(SanitizerDeathTest, ALeakInAClosedLibraryIsReportedUnderItsName)
