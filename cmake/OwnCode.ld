@@ -34,7 +34,7 @@ INSERT AFTER .text;
    (platform/fault/HandlerCode.cpp, under a plain name kept also with link-time
    optimisation) must lie inside wherever it is linked. */
 ASSERT(quarzik_own_code_end > quarzik_own_code_start,
-       "cmake/OwnCode.ld: no code of the program's own was found to set apart; objects named other than *.cpp.o, *.cpp.obj or *.ltrans.o?");
+       "cmake/OwnCode.ld: no code of the program's own was found to set apart; objects named other than *.cpp.o, *.cpp.obj, *.ltrans.o or *.lto.o?");
 ASSERT(DEFINED(quarzik_run_handler_code)
            ? quarzik_run_handler_code >= quarzik_own_code_start && quarzik_run_handler_code < quarzik_own_code_end
            : 1,

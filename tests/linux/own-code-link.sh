@@ -2,8 +2,9 @@
 # The own-code link of cmake/BuildFlags.cmake as others build the program: the fault
 # path (own-code-link/) built from a copy of cmake/ at a path with a comma and a space,
 # with link-time optimisation as CMake's option gives it and as a packager's flags do
-# (Debian's, from dpkg-buildflags); the script's change relinks; and a build whose
-# objects the script does not know (a unity build) fails to link, saying so.
+# (Debian's, from dpkg-buildflags) and in GCC's single partition; the script's change
+# relinks; and a build whose objects the script does not know (a unity build) fails
+# to link, saying so.
 #     own-code-link.sh SOURCE-DIR WORK-DIR
 set -euo pipefail
 source="$1"
@@ -31,25 +32,32 @@ build() {
         cmake --build "$work/$name" >>"$work/$name.log" 2>&1
 }
 
-# with_lto NAME: the program built there was compiled for link-time optimisation, and
-# its handler's fault came back as the message.
+# with_lto NAME DESCRIPTION [cmake options...]: one way of linking with link-time
+# optimisation: the program built there was compiled for it, and its handler's fault
+# came back as the message.
 with_lto() {
-    grep -q -- "-flto" "$work/$1/CMakeFiles/own_code_link.dir/flags.make" || fail "$1 compiled without -flto"
-    "$work/$1/own_code_link" || fail "$1: the handler's fault was not translated"
+    local name="$1" description="$2"
+    shift 2
+    if ! build "$name" "$@"; then
+        fail "with $description it did not build:"
+        cat "$work/$name.log"
+        return
+    fi
+    grep -q -- "-flto" "$work/$name/CMakeFiles/own_code_link.dir/flags.make" || fail "$name compiled without -flto"
+    "$work/$name/own_code_link" || fail "$name: the handler's fault was not translated"
 }
-if build lto-cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON; then
-    with_lto lto-cmake
-else
-    fail "with CMake's link-time optimisation it did not build:"
-    cat "$work/lto-cmake.log"
-fi
+# The ways of linking. GCC's final compilation hands the linker one object per
+# partition, or with a single partition one object named otherwise (OwnCode.ld).
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all optimize=+lto"
-if CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS)" LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"     build lto-packager -DCMAKE_BUILD_TYPE=None; then
-    with_lto lto-packager
-else
-    fail "with a packager's flags it did not build:"
-    cat "$work/lto-packager.log"
-fi
+with_lto lto-cmake "CMake's link-time optimisation" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON
+with_lto lto-one-partition "link-time optimisation in a single partition" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
+    -DCMAKE_CXX_FLAGS=-flto-partition=none -DCMAKE_EXE_LINKER_FLAGS=-flto-partition=none
+grep -q -- "-flto-partition=none" "$work/lto-one-partition/CMakeFiles/own_code_link.dir/link.txt" ||
+    fail "lto-one-partition linked without -flto-partition=none"
+with_lto lto-packager "a packager's flags" -DCMAKE_BUILD_TYPE=None \
+    "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
 
 touch "$files/OwnCode.ld"
 if ! cmake --build "$work/lto-cmake" >"$work/relink.log" 2>&1; then
@@ -65,5 +73,5 @@ elif ! grep -q "OwnCode.ld: no code of the program's own was found" "$work/unity
     cat "$work/unity.log"
 fi
 
-[ $status -eq 0 ] && echo "PASS: faults translated with link-time optimisation (CMake's, a packager's) from a path with a comma; the script relinks; a unity build is refused"
+[ $status -eq 0 ] && echo "PASS: faults translated with link-time optimisation (CMake's, in one partition, a packager's) from a path with a comma; the script relinks; a unity build is refused"
 exit $status
