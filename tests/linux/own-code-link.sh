@@ -3,8 +3,8 @@
 # path (own-code-link/) built from a copy of cmake/ at a path with a comma and a space,
 # with link-time optimisation as CMake's option gives it and as a packager's flags do
 # (Debian's, from dpkg-buildflags) and in GCC's single partition; the script's change
-# relinks; and a build whose objects the script does not know (a unity build) fails
-# to link, saying so.
+# relinks every program, those in subfolders too; and a build whose objects the
+# script does not know (a unity build) fails to link, saying so.
 #     own-code-link.sh SOURCE-DIR WORK-DIR
 set -euo pipefail
 source="$1"
@@ -59,11 +59,16 @@ grep -q -- "-flto-partition=none" "$work/lto-one-partition/CMakeFiles/own_code_l
 with_lto lto-packager "a packager's flags" -DCMAKE_BUILD_TYPE=None \
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)"
 
-touch "$files/OwnCode.ld"
+# A change of the script relinks every program of the build, in every folder.
+programs=("$work/lto-cmake/own_code_link" "$work/lto-cmake/subfolder/own_code_link_in_subfolder")
+touch "$work/before-the-change"
+echo "/* changed */" >>"$files/OwnCode.ld"
 if ! cmake --build "$work/lto-cmake" >"$work/relink.log" 2>&1; then
     fail "the build after a change of OwnCode.ld failed"
-elif ! grep -q "Linking CXX executable" "$work/relink.log"; then
-    fail "a change of OwnCode.ld did not relink"
+else
+    for program in "${programs[@]}"; do
+        [ "$program" -nt "$work/before-the-change" ] || fail "a change of OwnCode.ld did not relink $program"
+    done
 fi
 
 if build unity -DCMAKE_UNITY_BUILD=ON; then
@@ -73,5 +78,5 @@ elif ! grep -q "OwnCode.ld: no code of the program's own was found" "$work/unity
     cat "$work/unity.log"
 fi
 
-[ $status -eq 0 ] && echo "PASS: faults translated with link-time optimisation (CMake's, in one partition, a packager's) from a path with a comma; the script relinks; a unity build is refused"
+[ $status -eq 0 ] && echo "PASS: faults translated with link-time optimisation (CMake's, in one partition, a packager's) from a path with a comma; the script relinks every program; a unity build is refused"
 exit $status
