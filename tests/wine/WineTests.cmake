@@ -6,7 +6,9 @@
 # Included from tests/CMakeLists.txt after the executables are defined.
 
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ChildEnding.cpp)
-target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/X87StackTest.cpp)
+target_sources(platform_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FloatExceptionsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/X87StackTest.cpp)
 target_sources(window_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WindowTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ControlText.cpp
