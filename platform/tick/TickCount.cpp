@@ -24,7 +24,12 @@ constexpr std::uint64_t EdgePhaseNs = NanosecondsPerMillisecond / 2;
 // absence in between. That costs one millisecond at most, and a gap below the limit
 // counts in the calibration in full: 10 us, 20 ppm of 500 ms. A call of the tick
 // takes well under a microsecond; a timer interrupt takes a few, and one that lets
-// another program run takes a millisecond and more.
+// another program run takes a millisecond and more. The rule holds wherever the
+// system takes the thread off, inside the clock read too (Windows, and Linux with
+// preempt=full, may do so anywhere): an absence before the clock's sample shows as a
+// gap, and one after it leaves a sample that matches the count. What it cannot see
+// is an absence between the call that shows the opening edge and the count read
+// after it, an instant of tens of nanoseconds a calibration.
 constexpr std::uint64_t AbsenceNs = 10000;
 constexpr std::uint64_t AbsenceRatio = 8;
 
