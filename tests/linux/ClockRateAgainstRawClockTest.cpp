@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // Beside one busy program on the same processor most calibrations of a tick that a
 // preemption could fool were thousands of ppm off; beside three, nearly all.
 constexpr int BusyProgramsBeside = 3;
+// The window calibrates after its wait for a click, and the tick meets that pause
+// first: each calibration here follows one too.
+constexpr auto PauseBefore = std::chrono::milliseconds(50);
 
 // The calibration as the window runs it (the platform's tick, the program's counter
 // read), judged by the rate rule against the counter's advance over the kernel's raw
@@ -20,9 +26,10 @@ void ExpectAgreement(double reference)
 {
     Reference::RateAgreement rule(reference);
     Reference::Verdict verdict;
-    do
+    do {
+        std::this_thread::sleep_for(PauseBefore);
         verdict = rule.Add(MeasureClockRate(Platform::GetTickCount, ReadCycleCounter));
-    while (verdict == Reference::Verdict::More);
+    } while (verdict == Reference::Verdict::More);
     EXPECT_TRUE(verdict == Reference::Verdict::Agrees) << rule.Account();
 }
 
