@@ -1,7 +1,9 @@
 // How much of the time this machine takes the processor away from a thread that
 // wants it all: a thread spins reading the cycle counter, and every gap between two
 // reads longer than a calibration can afford is a stall. Both benchmarks (Linux and
-// Wine) use it to tell a bad calibration the machine caused from one the program did.
+// Wine) print it beside their calibrations, with the bad runs the stalls would make
+// of a tick blind to them (as the former tick was): today's tick notices a stall and
+// ends the calibration on the next edge, so a bad run seen is the program's.
 #pragma once
 
 #include "ClockRate.h"
@@ -115,8 +117,9 @@ inline void PrintStallRule(std::FILE* out)
                  "  reads over %.0f us (%.0f ppm of %u ms) is a stall. A tick edge that falls into a stall costs the\n"
                  "  calibration the part of the stall on one side of it, so more than %.0f us on a stretch of each\n"
                  "  stall %.0f us shorter than it. With p the share of the time in those stretches, a calibration's\n"
-                 "  two edges at random phases give runs x (1 - (1 - p)^2) runs predicted > %.0f ppm off. More seen\n"
-                 "  than the prediction plus twice its square root plus one is more than the machine explains.\n",
+                 "  two edges at random phases give runs x (1 - (1 - p)^2) runs predicted > %.0f ppm off for a tick\n"
+                 "  blind to the stalls. More seen than the prediction plus twice its square root plus one is more\n"
+                 "  than the machine explains; today's tick notices the stalls, and should show none.\n",
                  ProbeUsPerCalibration / 1000, StallThresholdUs, BadRunPpm, CalibrationMilliseconds, StallThresholdUs,
                  StallThresholdUs, BadRunPpm);
 }

@@ -8,6 +8,7 @@
 #include "CycleCounter.h"
 #include "ProcessTimeClicks.h"
 #include "StallProbe.h"
+#include "TickComparison.h"
 #include "TickCount.h"
 #include "TimedComputation.h"
 
@@ -303,8 +304,15 @@ const char* Verdict(bool met)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // One line of the table of today's tick beside the former one, beside whatever
+    // load scripts/bench started: quarzik_bench --compare-ticks REFERENCE_MHZ LOAD
+    if (argc == 4 && std::string_view(argv[1]) == "--compare-ticks") {
+        CompareTicks(stdout, "Linux", argv[3], std::strtod(argv[2], nullptr),
+                     [] { std::this_thread::sleep_for(ColdPause); });
+        return 0;
+    }
     std::printf("Quarzik accuracy benchmark: %u CPUs, clocksource %s\n\n", std::thread::hardware_concurrency(),
                 FirstLine("/sys/devices/system/clocksource/clocksource0/current_clocksource").c_str());
 

@@ -23,24 +23,18 @@ enum class Verdict { More, Agrees, Disagrees };
 // ---- The clock rate ------------------------------------------------------------------
 
 // How far a calibration may lie from the reference and still agree: 500 ppm, about
-// one of the whole MHz the window shows. An undisturbed calibration lies within a
-// few ppm of the reference, and the window's rounding to whole MHz adds at most
-// 0.5 MHz (under 250 ppm at 2000 MHz and more); a tick 0.1 % off puts every
-// calibration 1000 ppm away, and the figure shown at least 750 ppm.
+// one of the whole MHz the window shows. A calibration lies within a few ppm of the
+// reference, beside busy programs on its core too, and the window's rounding to whole
+// MHz adds at most 0.5 MHz (under 250 ppm at 2000 MHz and more); a tick 0.1 % off
+// puts every calibration 1000 ppm away, and the figure shown at least 750 ppm.
 inline constexpr double RateTolerancePpm = 500;
-// How close two calibrations must lie to each other to count as a repeat: undisturbed
-// calibrations repeat to a few ppm, and a figure in whole MHz the same figure. A
-// thread that loses the processor across a tick edge throws that one calibration:
-// low by the whole stall when it was taken off between a counter read and the tick
-// read after it, high by up to two parts in a thousand, spread evenly, when it comes
-// back part of a millisecond after the closing edge. A wrong tick throws every
-// calibration by the same factor. So the rate agrees when two calibrations repeat each
-// other within the tolerance: a stall's chance seldom lands two in the same place.
-inline constexpr double RateRepeatPpm = 50;
-// How many calibrations it takes at most before a rate disagrees. Where a thread may
-// have real-time scheduling, nine calibrations in ten were undisturbed with twice as
-// many spinning threads as cores; without it, on that machine, three in a hundred.
+// How many calibrations a rate is judged on, and how many of them must agree. A
+// calibration is thrown only by what the program does: a tick that let a preemption
+// end the interval on a stale count put most of them thousands of ppm off beside one
+// busy program per core. So all but one must agree; the one allows for a stall of
+// the machine's own in the instant between the opening edge and the first count.
 inline constexpr int RateCalibrations = 20;
+inline constexpr int RateAgreeing = 19;
 
 class RateAgreement {
 public:
@@ -51,16 +45,12 @@ public:
 
     Verdict Add(double rateMHz)
     {
-        const auto repeats = [&](double earlier) {
-            return std::abs(earlier - rateMHz) <= reference_ * RateRepeatPpm * 1e-6;
-        };
         rates_.push_back(rateMHz);
-        if (std::abs(rateMHz - reference_) <= AllowedMHz()) {
-            if (std::any_of(agreeing_.begin(), agreeing_.end(), repeats))
-                return Verdict::Agrees;
-            agreeing_.push_back(rateMHz);
-        }
-        return static_cast<int>(rates_.size()) < RateCalibrations ? Verdict::More : Verdict::Disagrees;
+        agreeing_ += std::abs(rateMHz - reference_) <= AllowedMHz();
+        if (agreeing_ >= RateAgreeing)
+            return Verdict::Agrees;
+        const int disagreeing = static_cast<int>(rates_.size()) - agreeing_;
+        return disagreeing > RateCalibrations - RateAgreeing ? Verdict::Disagrees : Verdict::More;
     }
 
     // The figures and the reference, for a failure's message.
@@ -70,8 +60,8 @@ public:
         for (double rate : rates_)
             rates += (rates.empty() ? "" : " ") + Fixed(rate, 3);
         return "the calibrations gave " + rates + " MHz; the counter runs at " + Fixed(reference_, 3)
-               + " MHz over the tests' clock; two within " + Fixed(AllowedMHz(), 3) + " MHz of it and "
-               + Fixed(reference_ * RateRepeatPpm * 1e-6, 3) + " MHz of each other wanted";
+               + " MHz over the tests' clock; " + std::to_string(RateAgreeing) + " of "
+               + std::to_string(RateCalibrations) + " within " + Fixed(AllowedMHz(), 3) + " MHz of it wanted";
     }
 
 private:
@@ -86,7 +76,7 @@ private:
 
     double reference_;
     std::vector<double> rates_;
-    std::vector<double> agreeing_;
+    int agreeing_ = 0;
 };
 
 // ---- The process time ----------------------------------------------------------------

@@ -4,6 +4,9 @@
 // verdict per goal go to a file; Wine's own streams are no place to read them from.
 //
 //     wine_bench OUTPUT REFERENCE_MHZ
+//     wine_bench OUTPUT REFERENCE_MHZ --compare-ticks LOAD
+//         only the line of today's tick beside the former one, beside the busy
+//         programs scripts/bench started (LOAD says which)
 //
 // Exit code 0 once the file is written, 2 on bad arguments, 1 if it cannot be written.
 
@@ -11,6 +14,7 @@
 #include "CycleCounter.h"
 #include "ProcessTimeClicks.h"
 #include "StallProbe.h"
+#include "TickComparison.h"
 #include "TickCount.h"
 #include "TimedComputation.h"
 
@@ -82,14 +86,19 @@ std::vector<Calibration> Calibrate(double referenceMhz, Stalls& stalls)
 int main(int argc, char** argv)
 {
     char* end = nullptr;
-    const double reference = argc == 3 ? std::strtod(argv[2], &end) : 0;
-    if (argc != 3 || end == argv[2] || *end != '\0' || !(reference > 0)) {
-        std::fprintf(stderr, "usage: wine_bench OUTPUT REFERENCE_MHZ\n");
+    const bool compare = argc == 5 && std::string(argv[3]) == "--compare-ticks";
+    const double reference = argc == 3 || compare ? std::strtod(argv[2], &end) : 0;
+    if (!(argc == 3 || compare) || end == argv[2] || *end != '\0' || !(reference > 0)) {
+        std::fprintf(stderr, "usage: wine_bench OUTPUT REFERENCE_MHZ [--compare-ticks LOAD]\n");
         return BadArguments;
     }
     FILE* out = std::fopen(argv[1], "w");
     if (!out)
         return CannotWrite;
+    if (compare) {
+        CompareTicks(out, "Wine", argv[4], reference, [] { Sleep(ColdPauseMs); });
+        return std::fclose(out) == 0 ? 0 : CannotWrite;
+    }
 
     // The calibrations, idle and with another core spinning, as on Linux.
     Stalls idleStalls, busyStalls;

@@ -15,8 +15,10 @@ constexpr std::uint64_t NanosecondsPerSecond = 1000000000;
 // ::GetTickCount advances with the system timer, in steps of 10 to 16 ms whose edges
 // wander by a good part of a step (under Wine by more than 100 ms at times); the
 // performance counter is exact to well under a microsecond, so the tick's edges are
-// sharp and the rate comes out within a fraction of a ppm.
-std::uint64_t Platform::MonotonicNanoseconds()
+// sharp and the rate comes out within a fraction of a ppm. No time service steers it
+// (Windows' time service steers the system time, not this counter), so it serves as
+// both of the tick's clocks.
+std::uint64_t Platform::RateClockNanoseconds()
 {
     static const std::uint64_t frequency = [] {
         LARGE_INTEGER value;
@@ -27,4 +29,9 @@ std::uint64_t Platform::MonotonicNanoseconds()
     QueryPerformanceCounter(&now);
     const auto counts = static_cast<std::uint64_t>(now.QuadPart);
     return counts / frequency * NanosecondsPerSecond + counts % frequency * NanosecondsPerSecond / frequency;
+}
+
+std::uint64_t Platform::TimerClockNanoseconds()
+{
+    return RateClockNanoseconds();
 }

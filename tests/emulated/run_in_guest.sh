@@ -3,8 +3,8 @@
 # unlike some hypervisors, enforces the processor's time-stamp-disable bit: there
 # prctl(PR_SET_TSC, PR_TSC_SIGSEGV) really makes the counter read fault.
 #
-#   run_in_guest.sh [--kernel-cache DIR] --work DIR --filter GTEST_FILTER \
-#                   --exit-helper GUEST_EXIT PROGRAM...
+#   run_in_guest.sh [--kernel-cache DIR] [--kernel-args ARGS] --work DIR \
+#                   --filter GTEST_FILTER --exit-helper GUEST_EXIT PROGRAM...
 #
 # The kernel is Debian's cloud kernel of this machine's release, as its archive has it
 # today, fetched once into the kernel cache (by default quarzik/ in the user's cache
@@ -34,10 +34,11 @@ fail() {
     exit 1
 }
 
-kernel_cache="${XDG_CACHE_HOME:-$HOME/.cache}/quarzik" work="" filter="" exit_helper=""
+kernel_cache="${XDG_CACHE_HOME:-$HOME/.cache}/quarzik" work="" filter="" exit_helper="" kernel_args=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --kernel-cache) kernel_cache="$2"; shift 2 ;;
+    --kernel-args) kernel_args="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --filter) filter="$2"; shift 2 ;;
     --exit-helper) exit_helper="$2"; shift 2 ;;
@@ -46,7 +47,7 @@ while [ $# -gt 0 ]; do
 done
 programs=("$@")
 [ -n "$work" ] && [ -n "$filter" ] && [ -n "$exit_helper" ] && [ ${#programs[@]} -gt 0 ] ||
-    fail "usage: $0 [--kernel-cache DIR] --work DIR --filter GTEST_FILTER --exit-helper GUEST_EXIT PROGRAM..."
+    fail "usage: $0 [--kernel-cache DIR] [--kernel-args ARGS] --work DIR --filter GTEST_FILTER --exit-helper GUEST_EXIT PROGRAM..."
 command -v qemu-system-x86_64 >/dev/null || fail "qemu-system-x86_64 is missing (Debian package qemu-system-x86)"
 command -v cpio >/dev/null || fail "cpio is missing (Debian package cpio)"
 [ -x /bin/busybox ] || fail "/bin/busybox is missing (Debian package busybox-static)"
@@ -236,7 +237,7 @@ set +e
 timeout --kill-after=10 "$GUEST_TIMEOUT_SECONDS" qemu-system-x86_64 -accel tcg -cpu max -m "$GUEST_MEMORY_MB" \
     -nographic -no-reboot -nic none -device isa-debug-exit,iobase=0xf4,iosize=0x04 \
     -kernel "$kernel" -initrd "$work/initramfs.cpio" \
-    -append "console=ttyS0 quiet panic=-1 tsc=reliable clocksource=tsc gtest_filter=$filter" \
+    -append "console=ttyS0 quiet panic=-1 tsc=reliable clocksource=tsc $kernel_args gtest_filter=$filter" \
     </dev/null >"$log" 2>&1
 status=$?
 set -e

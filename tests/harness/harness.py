@@ -122,6 +122,29 @@ def check_clock_rate(helper, pid, read_rate, click_reset):
     check(verdict.startswith("agrees"), f"the window's clock rate {verdict}")
 
 
+# How many programs that only spin the rate scenarios under load start beside the
+# program, as the unit test does (BusyPrograms.h).
+BUSY_PROGRAMS = 3
+
+
+@contextlib.contextmanager
+def busy_programs_beside(pid, count=BUSY_PROGRAMS):
+    """count programs that only spin, held with the program's main thread (pid, the one
+    that calibrates) to one processor of those this script may use, while it lasts.
+    The tests' doing: the program itself changes no affinity."""
+    processor = min(os.sched_getaffinity(0))
+    os.sched_setaffinity(pid, {processor})
+    spinners = [subprocess.Popen([sys.executable, "-c", "while True: pass"],
+                                 preexec_fn=lambda: os.sched_setaffinity(0, {processor}))
+                for _ in range(count)]
+    try:
+        yield
+    finally:
+        for spinner in spinners:
+            spinner.kill()
+            spinner.wait()
+
+
 def check_process_time(helper, click, wait_readout, rate, separator, where):
     """Clicks "process time" until the process-time rule decides on the lower
     read-out's figures at the shown rate, and checks that they show the separator

@@ -26,7 +26,7 @@ from winesession import (  # noqa: E402
     APPLICATION_TITLE, CAPTIONS, CONTROLS, MAIN_CAPTION, Failure, Skip, colour_faults, counter_ban_skip_reason,
     run_in_wine_session, scenario_parser, window_colours)
 from harness import (  # noqa: E402 - on the path winesession gives
-    DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, absolute_paths, check, check_clock_rate,
+    DESIGNED_FRAME, PROCESS_TIME, RATE, SKIPPED, TICKS, absolute_paths, busy_programs_beside, check, check_clock_rate,
     process_memory, process_time_scenarios, scenario_main, write_process_memory)
 from peimage import Image  # noqa: E402
 
@@ -202,6 +202,15 @@ def clock_rate(session, args):
                      lambda: program.click("Button3"))
 
 
+def clock_rate_beside_busy_programs(session, args):
+    """... and so it does with other programs busy on the processor of the program's
+    calibrating thread."""
+    program = started(session, args)
+    with busy_programs_beside(program.process.pid):
+        check_clock_rate(args.reference_figures, program.process.pid, lambda: _shown_rate(program),
+                         lambda: program.click("Button3"))
+
+
 def _started_under(session, args, locale):
     session.set_locale(locale)
     program = started(session, args)
@@ -374,6 +383,7 @@ SCENARIOS = {
     "cpu_ticks_twice": cpu_ticks_twice,
     "keyboard": keyboard,
     "clock_rate": clock_rate,
+    "clock_rate_beside_busy_programs": clock_rate_beside_busy_programs,
     **process_time_scenarios(_started_under),
     "counter_forbidden": counter_forbidden,
     "orderly_end": orderly_end,

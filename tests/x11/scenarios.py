@@ -27,7 +27,7 @@ from x11session import (  # noqa: E402
     Failure, ProcessUnderTest, Session, Skip, colour_faults, counter_ban_skip_reason, read_ppm, run_in_private_bus,
     wait_for, window_colours)
 from harness import (  # noqa: E402 - beside x11session, which puts it on the path
-    DESIGNED_FRAME, RATE, TICKS, absolute_paths, check, check_clock_rate, main_thread_cpu_seconds,
+    DESIGNED_FRAME, RATE, TICKS, absolute_paths, busy_programs_beside, check, check_clock_rate, main_thread_cpu_seconds,
     process_time_scenarios, run_scenario, scenario_main, wait_until_measuring)
 # Far beyond the nesting a stack of queued clicks could hold before the program
 # bounded it: it ran out near 2,150 levels.
@@ -141,6 +141,15 @@ def clock_rate(session, args):
     measured by the tests themselves."""
     program = started(session, args)
     check_clock_rate(args.reference_figures, program.pid, lambda: _shown_rate(program), lambda: program.click("reset"))
+
+
+def clock_rate_beside_busy_programs(session, args):
+    """... and so it does with other programs busy on the processor of the program's
+    calibrating thread."""
+    program = started(session, args)
+    with busy_programs_beside(program.pid):
+        check_clock_rate(args.reference_figures, program.pid, lambda: _shown_rate(program),
+                         lambda: program.click("reset"))
 
 
 def _started_under(session, args, locale):
@@ -932,6 +941,7 @@ SCENARIOS = {
     "enter_right_after_start": enter_right_after_start,
     "click_during_measurement": click_during_measurement,
     "clock_rate": clock_rate,
+    "clock_rate_beside_busy_programs": clock_rate_beside_busy_programs,
     **process_time_scenarios(_started_under),
     "counter_forbidden": counter_forbidden,
     "error_box_empty_title": error_box_empty_title,
