@@ -19,6 +19,7 @@ target_sources(platform_tests PRIVATE
     ${linux}/DecimalSeparatorTest.cpp
     ${linux}/DisplayCheckTest.cpp
     ${linux}/FaultDeathTest.cpp
+    ${linux}/RuntimeDirectoryTest.cpp
     ${linux}/StartupFailureTest.cpp
     ${linux}/TerminationSignalsTest.cpp
 )
