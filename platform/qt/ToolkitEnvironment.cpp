@@ -1,7 +1,6 @@
 #include "ToolkitEnvironment.h"
 
-#include "DisplayCheck.h"
-#include "StartupFailure.h"
+#include "DisplayStart.h"
 #include "ToolkitScaling.h"
 
 #include <QByteArray>
@@ -50,12 +49,11 @@ void PrepareToolkitEnvironment()
     // The desktop's theme is left to the toolkit to find (QT_QPA_PLATFORMTHEME, or the
     // desktop the session names), so that the window takes the desktop's colours;
     // ToolkitApplication keeps the rest of the theme out.
-    // The toolkit aborts with a core dump where it finds no display; say why instead.
+    // The toolkit tries the platforms in order; where none starts, the watch says why
+    // in the program's line rather than the toolkit's abort.
     const DisplayEnvironment environment = CurrentDisplayEnvironment();
-    const DisplayChoice display = ChooseDisplay(environment, ProbeDisplays(environment, PlatformPluginDirectories()));
-    if (!display.problem.isEmpty())
-        FailStartup(display.problem.toLocal8Bit().toStdString());
-    qputenv("QT_QPA_PLATFORM", display.platform.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", PlatformsToTry(environment).toLocal8Bit());
+    WatchDisplayStart(environment);
     // Without a session bus, D-Bus would start one of its own through the X server,
     // and leave it running after the program ends.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))

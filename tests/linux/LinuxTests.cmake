@@ -17,7 +17,7 @@ target_sources(platform_tests PRIVATE
     ${linux}/ChildEnding.cpp
     ${linux}/CounterBanTest.cpp
     ${linux}/DecimalSeparatorTest.cpp
-    ${linux}/DisplayCheckTest.cpp
+    ${linux}/DisplayStartTest.cpp
     ${linux}/FaultDeathTest.cpp
     ${linux}/RuntimeDirectoryTest.cpp
     ${linux}/StartupFailureTest.cpp

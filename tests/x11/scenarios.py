@@ -922,7 +922,8 @@ def without_x_server(scenario):
 @without_x_server
 def wayland_without_x(session, args):
     """On a Wayland compositor with no X server at all (weston, headless) the program
-    opens its window, shows the clock rate, and SIGTERM ends it with 0."""
+    opens its window, shows the clock rate, and SIGTERM ends it with 0; also where
+    DISPLAY names an X server that is gone, which the toolkit tries first."""
     runtime = os.environ["XDG_RUNTIME_DIR"]
     socket = "quarzik-weston"
     log_path = os.path.join(session.workdir, "weston.log")
@@ -932,11 +933,14 @@ def wayland_without_x(session, args):
                                   start_new_session=True)
     session.programs.append(ProcessUnderTest(session, weston, log_path))
     wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, socket)))
-    program = session.start_program([args.program], WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM=None)
-    program.wait_readout(UPPER_READOUT, RATE)
-    program.signal(signal.SIGTERM)
-    code = program.wait_exit()
-    check(code == 0, f"SIGTERM on Wayland ended the program with {code}; its output:\n{program.log()}")
+    for stale_display in (None, ":5999"):
+        program = session.start_program([args.program], WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM=None,
+                                        DISPLAY=stale_display)
+        program.wait_readout(UPPER_READOUT, RATE)
+        program.signal(signal.SIGTERM)
+        code = program.wait_exit()
+        check(code == 0, f"SIGTERM on Wayland (DISPLAY={stale_display}) ended the program with {code}; "
+                         f"its output:\n{program.log()}")
 
 
 SCENARIOS = {
