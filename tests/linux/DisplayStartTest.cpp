@@ -2,7 +2,9 @@
 // says when none of them starts, read off the toolkit's own refusal.
 #include "DisplayStart.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,8 @@ TEST(DisplayStart, XElevenFirstThenWaylandUnlessTheUserChose)
 // for a platform no toolkit has.
 std::string ToolkitRefusal()
 {
+    // The toolkit looks into the runtime directory before it loads a platform.
+    const QTemporaryDir runtime;
     int pipe[2];
     if (::pipe(pipe) != 0)
         return {};
@@ -42,6 +46,7 @@ std::string ToolkitRefusal()
     if (child == 0) {
         static int out = pipe[1];
         setenv("QT_QPA_PLATFORM", "no-such-platform", 1);
+        setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()).constData(), 1);
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type != QtFatalMsg)
                 return;
