@@ -40,6 +40,7 @@ public:
     void Click();
     // Drawn as the default button, the one Enter presses.
     bool IsDefault() const;
+    void SetDefault(bool isDefault);
 };
 
 // A read-out: a fixed-size field with a thin sunken border showing its text from

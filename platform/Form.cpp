@@ -65,7 +65,10 @@ void TForm::MoveFocus(int step, bool tabStopsOnly)
 
 void TForm::FocusChanged()
 {
-    UpdateDefaultButton();
+    const TControl* focused = FocusedControl();
+    for (TControl* control : focusRing_)
+        if (auto* button = dynamic_cast<TButton*>(control))
+            button->SetDefault(control == focused);
 }
 
 bool TForm::CloseRequested()

@@ -98,8 +98,6 @@ private:
     // Once every control is there: the tab order and the scrollable extent.
     void FinishBuilding(std::function<void()> onActivate);
     void OrderFocusRing();
-    // The platform's: draws the focused button, and only it, as the default one.
-    void UpdateDefaultButton();
 
     const WindowLook& look_;
     std::unique_ptr<Native> native_;

@@ -1,9 +1,11 @@
 // For the tests: what a form keeps to itself, the controls it made in the order of
-// its description.
+// its description, and its activation handler, which a test may replace.
 #pragma once
 
 #include "Form.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class FormTestAccess {
@@ -14,5 +16,9 @@ public:
         for (const auto& control : form.controls_)
             controls.push_back(control.get());
         return controls;
+    }
+    static void ReplaceActivationHandler(TForm& form, std::function<void()> handler)
+    {
+        form.onActivate_ = std::move(handler);
     }
 };

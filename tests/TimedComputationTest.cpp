@@ -24,6 +24,10 @@ TEST(ProcessTimeText, MicrosecondsWithUpToFourDecimals)
         {6000, 2400.0, ",", "2,5 microsecs"},
         {41693, 2400.0, ".", "17.3721 microsecs"},
         {1, 1e9, ".", " microsecs"},
+        // The quotient keeps a long double's 64-bit mantissa: a double quotient puts
+        // these two on the other side of the last decimal's half (7.6173, 32.0787).
+        {67864, 8909.252026650038, ".", "7.6172 microsecs"},
+        {32690, 1019.0546701476834, ".", "32.0788 microsecs"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProcessTimeText(c.cycles, c.rate, c.separator), c.text);

@@ -22,12 +22,10 @@ inline constexpr std::uint16_t ErrorSummary = 0x0080;
 inline constexpr std::uint16_t Busy = 0x8000;
 } // namespace X87Status
 
-// x87 control word; an exception's mask is in its flag's position.
+// x87 control word; an exception's mask is in its flag's position. Only the masks
+// the program sets are named: those of the trapped exceptions stay clear.
 namespace X87 {
-inline constexpr std::uint16_t InvalidMask = 0x0001;
 inline constexpr std::uint16_t DenormalMask = 0x0002;
-inline constexpr std::uint16_t ZeroDivideMask = 0x0004;
-inline constexpr std::uint16_t OverflowMask = 0x0008;
 inline constexpr std::uint16_t UnderflowMask = 0x0010;
 inline constexpr std::uint16_t PrecisionMask = 0x0020;
 inline constexpr std::uint16_t AlwaysSet = 0x0040; // reserved, reads as set
@@ -37,14 +35,12 @@ inline constexpr std::uint16_t AffineInfinity = 0x1000; // ignored since the 387
 inline constexpr std::uint16_t AllMasks = 0x003F;
 } // namespace X87
 
-// SSE control and status register: the flags, then each exception's mask this far above its flag.
+// SSE control and status register: the flags, then each exception's mask this far
+// above its flag (named, as for the x87, where the program sets it).
 namespace Mxcsr {
 inline constexpr std::uint32_t Flags = FpuFlag::All;
 inline constexpr int MaskShift = 7;
-inline constexpr std::uint32_t InvalidMask = 0x0080;
 inline constexpr std::uint32_t DenormalMask = 0x0100;
-inline constexpr std::uint32_t ZeroDivideMask = 0x0200;
-inline constexpr std::uint32_t OverflowMask = 0x0400;
 inline constexpr std::uint32_t UnderflowMask = 0x0800;
 inline constexpr std::uint32_t PrecisionMask = 0x1000;
 inline constexpr std::uint32_t RoundNearest = 0x0000;

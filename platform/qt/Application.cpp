@@ -11,6 +11,7 @@
 #include "ErrorBoxText.h"
 #include "ExecutableName.h"
 #include "FloatingPoint.h"
+#include "FormWindow.h"
 #include "TerminationWatch.h"
 #include "ToolkitApplication.h"
 #include "WindowPlacement.h"
@@ -52,14 +53,19 @@ void Application::StopTakingEndRequests()
     StopWatchingTerminationSignals(ExitCode);
 }
 
-// X11 passes a program it starts no request to show its window otherwise.
+// X11 passes a program it starts no request to show its window otherwise. A window
+// manager may activate the window as it maps it, while the wait lets the toolkit
+// work: the first activation, and with it the measurement that blocks the program,
+// waits until the outer frame is corrected.
 void Application::ShowMainForm(TForm& form)
 {
-    QWidget* window = form.Handle();
+    auto* window = static_cast<FormWindow*>(form.Handle());
     PlaceByOuterFrame(form);
+    window->HoldActivation(true);
     window->show();
     WaitUntilExposed(window);
     CorrectOuterFrame(form);
+    window->HoldActivation(false);
     window->activateWindow();
     form.Activated();
 }

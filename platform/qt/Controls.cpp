@@ -29,6 +29,11 @@ bool TButton::IsDefault() const
     return static_cast<const QPushButton*>(Handle())->isDefault();
 }
 
+void TButton::SetDefault(bool isDefault)
+{
+    static_cast<QPushButton*>(Handle())->setDefault(isDefault);
+}
+
 void TStaticText::SetText(const std::string& text)
 {
     FpuScope platform(FpuScope::Platform);

@@ -171,10 +171,3 @@ void TForm::FinishBuilding(std::function<void()> onActivate)
     }
 }
 
-void TForm::UpdateDefaultButton()
-{
-    const TControl* focused = FocusedControl();
-    for (TControl* control : focusRing_)
-        if (auto* button = qobject_cast<QPushButton*>(control->Handle()))
-            button->setDefault(control == focused);
-}

@@ -56,7 +56,7 @@ FormWindow::FormWindow(TForm& form)
 bool FormWindow::event(QEvent* event)
 {
     const bool handled = QScrollArea::event(event);
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate && !activationHeld_)
         form_.Activated();
     return handled;
 }

@@ -14,6 +14,10 @@ public:
     // The widget every control is made in.
     QWidget* Content() const { return widget(); }
 
+    // While held, the window's activation is not passed on to the form: its first
+    // showing activates the form itself once the window stands where it should.
+    void HoldActivation(bool held) { activationHeld_ = held; }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -21,5 +25,6 @@ protected:
 
 private:
     TForm& form_;
+    bool activationHeld_ = false;
 };
 

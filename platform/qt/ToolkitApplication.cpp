@@ -1,5 +1,6 @@
 #include "ToolkitApplication.h"
 
+#include "DisplayStart.h"
 #include "ProcessorFault.h"
 #include "TerminationSignals.h"
 #include "ToolkitEnvironment.h"
@@ -54,6 +55,7 @@ void KeepDesktopColoursOnly()
 ToolkitApplication::ToolkitApplication()
     : QApplication(PrepareToolkit(), toolkitArguments)
 {
+    DisplayStarted();
     // The program ends when its main form closes, not with its last window.
     setQuitOnLastWindowClosed(false);
     KeepDesktopColoursOnly();

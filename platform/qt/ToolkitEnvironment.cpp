@@ -1,7 +1,6 @@
 #include "ToolkitEnvironment.h"
 
-#include "DisplayCheck.h"
-#include "StartupFailure.h"
+#include "DisplayStart.h"
 #include "ToolkitScaling.h"
 
 #include <QByteArray>
@@ -15,44 +14,46 @@ namespace {
 bool IsPrivateDirectory(const char* path)
 {
     struct stat status = {};
-    return path && stat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid()
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid()
            && (status.st_mode & 07777) == S_IRWXU;
 }
 
 // The toolkit looks into the user's runtime directory as it starts, and where
-// XDG_RUNTIME_DIR is not set (su, cron, some remote sessions) it creates one in /tmp
-// and says so on the terminal. The program writes nothing: it names the directory
-// the system keeps for the user, or the home directory, when either is private to
-// the user as a runtime directory must be. The toolkit only reads there.
-void UseExistingRuntimeDirectory()
+// XDG_RUNTIME_DIR is not set (su, cron, some remote sessions) it creates one in the
+// temporary folder and says so on the terminal. The program names the one the
+// system keeps for the user where there is one; no other folder will do, since any
+// library in the process may write its runtime files there (a theme's settings
+// client, for one). Without it the toolkit's own stands.
+void UseSystemRuntimeDirectory()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    const QByteArray systemKept = "/run/user/" + QByteArray::number(geteuid());
-    for (const QByteArray& candidate : {systemKept, qgetenv("HOME")}) {
-        if (IsPrivateDirectory(candidate.constData())) {
-            qputenv("XDG_RUNTIME_DIR", candidate);
-            return;
-        }
-    }
+    const QByteArray systemKept = SystemRuntimeDirectory(SystemRuntimeRoot);
+    if (!systemKept.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", systemKept);
 }
 
 } // namespace
 
+QByteArray SystemRuntimeDirectory(const QByteArray& root)
+{
+    const QByteArray directory = root + '/' + QByteArray::number(geteuid());
+    return IsPrivateDirectory(directory.constData()) ? directory : QByteArray();
+}
+
 void PrepareToolkitEnvironment()
 {
-    UseExistingRuntimeDirectory();
+    UseSystemRuntimeDirectory();
     // The form scales itself to the screen's density; the toolkit must not scale again.
     TakeOverToolkitScaling();
     // The desktop's theme is left to the toolkit to find (QT_QPA_PLATFORMTHEME, or the
     // desktop the session names), so that the window takes the desktop's colours;
     // ToolkitApplication keeps the rest of the theme out.
-    // The toolkit aborts with a core dump where it finds no display; say why instead.
+    // The toolkit tries the platforms in order; where none starts, the watch says why
+    // in the program's line rather than the toolkit's abort.
     const DisplayEnvironment environment = CurrentDisplayEnvironment();
-    const DisplayChoice display = ChooseDisplay(environment, ProbeDisplays(environment, PlatformPluginDirectories()));
-    if (!display.problem.isEmpty())
-        FailStartup(display.problem.toLocal8Bit().toStdString());
-    qputenv("QT_QPA_PLATFORM", display.platform.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", PlatformsToTry(environment).toLocal8Bit());
+    WatchDisplayStart(environment);
     // Without a session bus, D-Bus would start one of its own through the X server,
     // and leave it running after the program ends.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))

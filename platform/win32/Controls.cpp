@@ -38,6 +38,13 @@ bool TButton::IsDefault() const
     return (GetWindowLongW(Handle(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
+void TButton::SetDefault(bool isDefault)
+{
+    // A new style repaints the button: only when it changes.
+    if (IsDefault() != isDefault)
+        SendMessageW(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
 void TStaticText::SetText(const std::string& text)
 {
     FpuScope platform(FpuScope::Platform);

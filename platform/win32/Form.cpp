@@ -2,8 +2,8 @@
 // the designed font (owned by the application's window once the Application adopts
 // the form), with the buttons and read-outs as BUTTON and STATIC children, each with
 // its control ID, which finds a button's handler; the headings measured and left to
-// the window to draw; the content's extent, which the scroll bars follow; and the
-// default button drawn as the focus moves. Its window procedure is FormProc's.
+// the window to draw; and the content's extent, which the scroll bars follow. Its
+// window procedure is FormProc's.
 #include "FormNative.h"
 
 #include "ControlSubclass.h"
@@ -154,15 +154,3 @@ void TForm::FinishBuilding(std::function<void()> onActivate)
     UpdateScrollBars(*native_);
 }
 
-void TForm::UpdateDefaultButton()
-{
-    const TControl* focused = FocusedControl();
-    for (TControl* control : focusRing_) {
-        auto* button = dynamic_cast<TButton*>(control);
-        if (!button)
-            continue;
-        const bool wanted = control == focused;
-        if (button->IsDefault() != wanted)
-            SendMessageW(button->Handle(), BM_SETSTYLE, wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-    }
-}

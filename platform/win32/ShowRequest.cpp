@@ -12,9 +12,10 @@ ShowRequest LaunchShowRequest()
     switch (startup.wShowWindow) {
     case SW_SHOWMAXIMIZED:
         return ShowRequest::Maximized;
+    // What a shortcut set to "Minimized" asks for. A minimising request that
+    // activates (SW_SHOWMINIMIZED, SW_MINIMIZE) shows the window normally, as any
+    // other does.
     case SW_SHOWMINNOACTIVE:
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
         return ShowRequest::MinimizedWithoutActivation;
     default:
         return ShowRequest::Normal;

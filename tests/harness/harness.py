@@ -177,8 +177,9 @@ def process_time_scenarios(started_under):
 
     process_time = under("C.UTF-8", ".")
     process_time.__doc__ = """"process time" shows the work's microseconds, with a decimal point by default..."""
-    # The toolkits know the locale's conventions themselves (Wine from its name); the C
-    # library need not have it generated, and on most machines it has not.
+    # The toolkits know the locale's conventions themselves (Wine from its name). The
+    # X11 harness has the C library's German locale generated too (LOCPATH), which
+    # Qt switches the program's C library to as on a German desktop.
     decimal_comma = under("de_DE.UTF-8", ",")
     decimal_comma.__doc__ = """... and with a decimal comma when the user's settings are German."""
     return {"process_time": process_time, "process_time_decimal_comma": decimal_comma}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 
 namespace {
 
@@ -59,6 +60,9 @@ TEST_F(DecimalComma, ProcessTimeUsesTheUsersSeparator)
 {
     if (QLocale::system().decimalPoint() != ",")
         GTEST_SKIP() << "the user's locale has no decimal comma";
+    // The toolkit has set the C library's locale from the user's, as on a German
+    // desktop: a text built with the C library's formatting would be German too.
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the C library has no German locale here (LOCPATH)";
     EXPECT_EQ(DecimalSeparator(), ",");
     // A fraction shows whatever the work's cycle count: its 2,000 divisions take
     // 5,000 to 10,000,000 cycles, at this rate 0.0005 to 1 microsecond, never a whole

@@ -2,6 +2,7 @@
 #include "ApplicationTestAccess.h"
 #include "ClockRate.h"
 #include "ControlText.h"
+#include "FormTestAccess.h"
 #include "QtWindowSupport.h"
 #include "WindowTestSupport.h"
 
@@ -20,6 +21,31 @@ void Reactivate(TForm1& form)
     QApplication::sendEvent(WindowOf(form), &deactivate);
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(WindowOf(form), &activate);
+}
+
+// The offscreen platform stands in for a window manager that activates a window as it
+// maps it, frames it (two pixels a side) and does not answer the frame request: the
+// first activation, and so the measurement that blocks the program for half a
+// second, must wait until the outer frame has been put right.
+TEST(Activation, FirstActivationFindsTheOuterFrameCorrected)
+{
+    TForm1 form;
+    Form1 = &form;
+    QRect frameWhenActivated;
+    int activations = 0;
+    FormTestAccess::ReplaceActivationHandler(form, [&] {
+        ++activations;
+        frameWhenActivated = WindowOf(form)->frameGeometry();
+    });
+
+    ApplicationTestAccess::Attach(*Application::Instance(), form);
+    ApplicationTestAccess::ShowMainForm(*Application::Instance(), form);
+
+    EXPECT_EQ(activations, 1);
+    const QRect& frame = frameWhenActivated;
+    EXPECT_EQ(frame, QRect(710, 131, 316, 203)) << "activated with the outer frame at " << frame.x() << "," << frame.y()
+                                                << " " << frame.width() << "x" << frame.height();
+    Form1 = nullptr;
 }
 
 using ActivatedForm = ShownForm;

@@ -17,8 +17,9 @@ target_sources(platform_tests PRIVATE
     ${linux}/ChildEnding.cpp
     ${linux}/CounterBanTest.cpp
     ${linux}/DecimalSeparatorTest.cpp
-    ${linux}/DisplayCheckTest.cpp
+    ${linux}/DisplayStartTest.cpp
     ${linux}/FaultDeathTest.cpp
+    ${linux}/RuntimeDirectoryTest.cpp
     ${linux}/StartupFailureTest.cpp
     ${linux}/TerminationSignalsTest.cpp
 )
@@ -50,11 +51,18 @@ gtest_discover_tests(window_tests
     TEST_FILTER "-DecimalComma.*:${QUARZIK_COUNTER_BAN_TESTS}"
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
-# The window tests' decimal-comma case, where the user's locale has one. Qt takes
-# the locale from LC_ALL with its own locale data, so it need not be generated.
+# The German locale generated for the decimal-comma tests, here and in ../x11: Qt
+# knows its conventions without it, but only with it does the C library, which the
+# toolkit switches to the user's locale as on a real German desktop, write a comma.
+set(QUARZIK_DECIMAL_COMMA_LOCALES ${CMAKE_CURRENT_BINARY_DIR}/locales)
+add_test(NAME decimal_comma_locale COMMAND ${linux}/decimal-comma-locale.sh ${QUARZIK_DECIMAL_COMMA_LOCALES})
+set_tests_properties(decimal_comma_locale PROPERTIES FIXTURES_SETUP decimal_comma_locale)
+
+# The window tests' decimal-comma case, where the user's locale has one.
 add_test(NAME window_tests_decimal_comma COMMAND window_tests --gtest_filter=DecimalComma.*)
 set_tests_properties(window_tests_decimal_comma PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=de_DE.UTF-8;LOCPATH=${QUARZIK_DECIMAL_COMMA_LOCALES}"
+    FIXTURES_REQUIRED decimal_comma_locale
     FAIL_REGULAR_EXPRESSION "SKIPPED")
 
 # The window tests' division by zero once more, with the thread stopped at each of

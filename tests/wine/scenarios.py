@@ -3,7 +3,7 @@
 each scenario starts quarzik.exe in a Wine prefix and on a screen of its own, drives
 it with real input and checks what it shows.
 
-    scenarios.py SCENARIO --program EXE --prefix TEMPLATE --reader EXE
+    scenarios.py SCENARIO --program EXE --prefix TEMPLATE --reader EXE --launcher EXE
                  [--forbid-counter LIBRARY] [--counter-ban-probe PROBE] [--reference-figures PROGRAM]
         runs one scenario: exit code 0 passed, 1 failed, 77 skipped
     scenarios.py --list
@@ -35,6 +35,11 @@ MESSAGE_BOX_CLASS = "#32770"
 NEVER_MAPPED = 0x1000
 # The hidden window that owns the main window and stands in the taskbar.
 APPLICATION_CLASS = "QuarzikApplication"
+# The show requests a launcher passes in the start-up information (winuser.h).
+SW_SHOWMINIMIZED = 2
+SW_SHOWMAXIMIZED = 3
+SW_MINIMIZE = 6
+SW_SHOWMINNOACTIVE = 7
 
 
 def started(session, args, **env):
@@ -76,26 +81,42 @@ def window_and_controls(session, args):
 
 def show_requests(session, args):
     """The launcher's show request decides the first showing. Maximised: the window
-    opens maximised and measures. Minimised: only the application's taskbar entry,
-    nothing measured, until the user restores it; then the window opens in its normal
-    state, "CPU ticks" gets the focus and the rate is measured."""
-    program = session.start_wine_program(args.program, show="max")
+    opens maximised and measures. Minimised without activation, as a shortcut set to
+    "Minimized" asks: only the application's taskbar entry, nothing measured, until
+    the user restores it; then the window opens in its normal state, "CPU ticks" gets
+    the focus and the rate is measured."""
+    program = session.start_wine_program(args.program, show=SW_SHOWMAXIMIZED, launcher=args.launcher)
     program.wait_snapshot("the window maximised, with its rate",
                           lambda shot: shot.window["zoomed"] == "1" and re.fullmatch(RATE, shot.readout("StaticText2")))
     close_by_window_manager(program)
 
-    program = session.start_wine_program(args.program, show="min")
+    program = session.start_wine_program(args.program, show=SW_SHOWMINNOACTIVE, launcher=args.launcher)
     program.wait_snapshot("the application's entry minimised", lambda shot: shot.window["iconic"] == "1",
                           caption=APPLICATION_TITLE, window_class=APPLICATION_CLASS)
     main = program.snapshot()
     check(main is not None and main.window["visible"] == "0", "the main window shows although the start was minimised")
     check(main.readout("StaticText2") == "", "the rate was measured before the user restored the window")
     _restore_from_taskbar_entry(session)
-    shot = program.wait_snapshot("the window restored, with its rate",
+    _check_opened_normally(program, "the window restored")
+
+
+def other_show_requests(session, args):
+    """Any other request, the minimising ones that do activate among them (Wine's
+    "start /min" asks for SW_SHOWMINIMIZED), opens the window in its normal state."""
+    for name, show in (("SW_SHOWMINIMIZED", SW_SHOWMINIMIZED), ("SW_MINIMIZE", SW_MINIMIZE)):
+        program = session.start_wine_program(args.program, show=show, launcher=args.launcher)
+        _check_opened_normally(program, f"the window started with {name}")
+        close_by_window_manager(program)
+
+
+def _check_opened_normally(program, what):
+    """The main window shows in its normal state at its designed place, with "CPU
+    ticks" focused and the rate measured."""
+    shot = program.wait_snapshot(f"{what}, with its rate",
                                  lambda shot: shot.window["visible"] == "1" and re.fullmatch(RATE, shot.readout("StaticText2")))
-    check(shot.window["zoomed"] == "0" and shot.window["iconic"] == "0", f"the restored window is {shot.window}")
-    check(shot.rect == DESIGNED_FRAME, f"the restored window's outer frame is {shot.rect}, wanted {DESIGNED_FRAME}")
-    check(shot.focused == "Button1", f"after the restore the focus is on {shot.focused}, wanted Button1")
+    check(shot.window["zoomed"] == "0" and shot.window["iconic"] == "0", f"{what} is {shot.window}")
+    check(shot.rect == DESIGNED_FRAME, f"{what} has the outer frame {shot.rect}, wanted {DESIGNED_FRAME}")
+    check(shot.focused == "Button1", f"{what} has the focus on {shot.focused}, wanted Button1")
 
 
 def _restore_from_taskbar_entry(session):
@@ -378,6 +399,7 @@ def access_violation(session, args):
 SCENARIOS = {
     "window_and_controls": window_and_controls,
     "show_requests": show_requests,
+    "other_show_requests": other_show_requests,
     "restore_keeps_focus": restore_keeps_focus,
     "enter_right_after_start": enter_right_after_start,
     "cpu_ticks_twice": cpu_ticks_twice,
@@ -395,10 +417,11 @@ SCENARIOS = {
 def run(argv):
     parser = scenario_parser(__doc__, SCENARIOS)
     parser.add_argument("--program", required=True)
+    parser.add_argument("--launcher", required=True)
     parser.add_argument("--forbid-counter", metavar="LIBRARY")
     parser.add_argument("--counter-ban-probe", metavar="PROBE")
     parser.add_argument("--reference-figures", metavar="PROGRAM")
-    args = absolute_paths(parser.parse_args(argv), "program", "forbid_counter", "counter_ban_probe",
+    args = absolute_paths(parser.parse_args(argv), "program", "launcher", "forbid_counter", "counter_ban_probe",
                           "reference_figures")
     if not os.path.exists(args.program):
         print(f"SKIP {args.scenario}: {args.program} is not built")

@@ -322,13 +322,13 @@ class WineSession(Session):
         """The locale of every Wine process from now on."""
         self.locale = {"LC_ALL": name}
 
-    def start_wine_program(self, exe, show=None, **extra_env):
-        """Starts exe in Wine on this screen; with show ("max" or "min"), through Wine's
-        start command, which asks for that first showing as a Windows launcher does.
-        Extra variables are given to the program's Wine process; a value of None
+    def start_wine_program(self, exe, show=None, launcher=None, **extra_env):
+        """Starts exe in Wine on this screen; with show (an SW_ value), through
+        launcher (show_launcher.exe), which asks for that first showing as a shortcut
+        does. Extra variables are given to the program's Wine process; a value of None
         removes one."""
         log_path = os.path.join(self.workdir, f"program{len(self.programs)}.log")
-        command = ["wine", exe] if show is None else ["wine", "start", "/wait", f"/{show}", "/unix", exe]
+        command = ["wine", exe] if show is None else ["wine", launcher, str(show), windows_path(exe)]
         with open(log_path, "w") as log:
             process = subprocess.Popen(command, env=self.wine_env(**extra_env), stdin=subprocess.DEVNULL,
                                        stdout=log, stderr=subprocess.STDOUT, start_new_session=True)

@@ -15,6 +15,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import time
@@ -401,26 +402,40 @@ def no_writes_no_network(session, args):
 
 
 def no_runtime_directory(session, args):
-    """Without XDG_RUNTIME_DIR the program creates no runtime directory of its own and
-    says nothing about it: it uses one the user already has, private as it must be."""
+    """Without XDG_RUNTIME_DIR the program names the runtime directory the system keeps
+    for the user (/run/user/UID, private), where there is one, and then creates none
+    and says nothing about it; where there is none it names no other, the home folder
+    least of all, and the toolkit makes its own in the temporary folder."""
     home = os.path.join(session.workdir, "home")
     os.mkdir(home, 0o700)
+    temporary = os.path.join(session.workdir, "tmp")
+    os.mkdir(temporary)
     system_kept = f"/run/user/{os.geteuid()}"
+    kept = os.path.isdir(system_kept) and os.stat(system_kept).st_uid == os.geteuid() \
+        and stat.S_IMODE(os.stat(system_kept).st_mode) == 0o700
+    print(f"{system_kept} {'is' if kept else 'is not'} the user's private runtime directory here")
     log = os.path.join(session.workdir, "strace.log")
     # fontconfig may refresh its cache, where the audit allows it, not in the new home.
     cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
     program = session.start_program(["strace", "-f", "-qq", "-s", "256", "-e", "trace=%file", "-o", log,
                                      args.program],
-                                    XDG_RUNTIME_DIR=None, HOME=home, XDG_CACHE_HOME=cache,
+                                    XDG_RUNTIME_DIR=None, HOME=home, XDG_CACHE_HOME=cache, TMPDIR=temporary,
                                     ASAN_OPTIONS=asan_options("detect_leaks=0"))
     program.window()
     program.wait_readout(UPPER_READOUT, RATE)
     close_with_alt_f4(program)
+    toolkits_own = os.listdir(temporary)
     warnings = [line for line in program.log().splitlines() if "QStandardPaths" in line]
-    check(not warnings, "the program warned about its runtime directory:\n  " + "\n  ".join(warnings))
+    if kept:
+        check(not warnings, "the program warned about its runtime directory:\n  " + "\n  ".join(warnings))
+        check(not toolkits_own, f"the toolkit made a runtime directory of its own: {toolkits_own}")
+    else:
+        check(any(name.startswith("runtime-") for name in toolkits_own),
+              f"the toolkit made no runtime directory of its own in {temporary} ({toolkits_own}): "
+              "the program named one")
     with open(log) as trace:
         result = straceaudit.audit(trace, args.program, session.display, "", os.environ["XDG_RUNTIME_DIR"],
-                                   existing_dirs=(home, system_kept))
+                                   existing_dirs=(system_kept,), writable_dirs=(temporary,))
     check(result.execs == 1, f"the trace shows {result.execs} program starts; is it a trace of the program?")
     check(not result.findings, "the program wrote to the file system:\n  " + "\n  ".join(result.findings))
 
@@ -918,7 +933,8 @@ def without_x_server(scenario):
 @without_x_server
 def wayland_without_x(session, args):
     """On a Wayland compositor with no X server at all (weston, headless) the program
-    opens its window, shows the clock rate, and SIGTERM ends it with 0."""
+    opens its window, shows the clock rate, and SIGTERM ends it with 0; also where
+    DISPLAY names an X server that is gone, which the toolkit tries first."""
     runtime = os.environ["XDG_RUNTIME_DIR"]
     socket = "quarzik-weston"
     log_path = os.path.join(session.workdir, "weston.log")
@@ -928,11 +944,14 @@ def wayland_without_x(session, args):
                                   start_new_session=True)
     session.programs.append(ProcessUnderTest(session, weston, log_path))
     wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, socket)))
-    program = session.start_program([args.program], WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM=None)
-    program.wait_readout(UPPER_READOUT, RATE)
-    program.signal(signal.SIGTERM)
-    code = program.wait_exit()
-    check(code == 0, f"SIGTERM on Wayland ended the program with {code}; its output:\n{program.log()}")
+    for stale_display in (None, ":5999"):
+        program = session.start_program([args.program], WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM=None,
+                                        DISPLAY=stale_display)
+        program.wait_readout(UPPER_READOUT, RATE)
+        program.signal(signal.SIGTERM)
+        code = program.wait_exit()
+        check(code == 0, f"SIGTERM on Wayland (DISPLAY={stale_display}) ended the program with {code}; "
+                         f"its output:\n{program.log()}")
 
 
 SCENARIOS = {

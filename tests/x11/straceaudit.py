@@ -39,7 +39,7 @@ def bus_sockets(address):
 
 
 class Audit:
-    def __init__(self, program_path, display, bus_address, runtime_dir, existing_dirs=()):
+    def __init__(self, program_path, display, bus_address, runtime_dir, existing_dirs=(), writable_dirs=()):
         self.program_path = os.path.realpath(program_path)
         number = display.lstrip(":").split(".")[0]
         x_socket = f"/tmp/.X11-unix/X{number}"
@@ -54,8 +54,10 @@ class Audit:
         self.runtime_dir_check = re.compile(r'mkdir\("(?:' + dirs + r')/?", 0700\) = -1 EEXIST')
         home = os.path.expanduser("~")
         cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(home, ".cache")
-        # fontconfig refreshes its cache of the installed fonts when it is stale.
-        self.writable_prefixes = (os.path.join(cache, "fontconfig") + "/", "/var/cache/fontconfig/")
+        # fontconfig refreshes its cache of the installed fonts when it is stale; a
+        # scenario may allow folders of its own.
+        self.writable_prefixes = (os.path.join(cache, "fontconfig") + "/", "/var/cache/fontconfig/",
+                                  *(os.path.join(d, "") for d in writable_dirs))
         self.findings = []
         self.display_connections = 0
         self.execs = 0
@@ -96,8 +98,8 @@ class Audit:
             self.findings.append(line)
 
 
-def audit(lines, program_path, display, bus_address, runtime_dir, existing_dirs=()):
-    result = Audit(program_path, display, bus_address, runtime_dir, existing_dirs)
+def audit(lines, program_path, display, bus_address, runtime_dir, existing_dirs=(), writable_dirs=()):
+    result = Audit(program_path, display, bus_address, runtime_dir, existing_dirs, writable_dirs)
     for line in lines:
         result.read(line.rstrip("\n"))
     return result
