@@ -3,8 +3,7 @@
 #include "Controls.h"
 
 #include "FloatingPoint.h"
-#include "FormClass.h"
-#include "FormNative.h"
+#include "FormWindow.h"
 #include "Text.h"
 
 bool TControl::Focused() const

@@ -1,22 +1,88 @@
-// TForm's native side on Windows: a top-level window of the program's own class in
-// the designed font (owned by the application's window once the Application adopts
-// the form), with the buttons and read-outs as BUTTON and STATIC children, each with
-// its control ID, which finds a button's handler; the headings measured and left to
-// the window to draw; and the content's extent, which the scroll bars follow. Its
-// window procedure is FormProc's.
-#include "FormNative.h"
+// TForm's members on Windows: a top-level window of the forms' class in the designed
+// font (owned by the application's window once the Application adopts the form),
+// with the buttons and read-outs as BUTTON and STATIC children, each with its
+// control ID, which finds a button's handler; the headings measured and left to the
+// window to draw; and the content's extent, which the scroll bars follow. The fonts
+// are the designed face when it is installed, else its fallback. What the window
+// does is FormWindow.cpp's.
+#include "FormWindow.h"
 
-#include "ControlSubclass.h"
-#include "Fonts.h"
-#include "FormClass.h"
 #include "Module.h"
-#include "ScrollBars.h"
 #include "StartupFailure.h"
 #include "Text.h"
 
 #include <algorithm>
 
 namespace {
+
+bool FontInstalled(const std::wstring& face)
+{
+    LOGFONTW wanted = {};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// Runs `draw` with `font` selected into a screen device context.
+template <class Draw>
+auto WithFont(HFONT font, Draw draw)
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    auto result = draw(screen);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return result;
+}
+
+bool DesignedFaceInstalled(const FontDescription& description)
+{
+    return FontInstalled(Widen(description.family));
+}
+
+// `height` is the character height in pixels; the caller deletes the font. CreateFont
+// takes it as negative.
+HFONT MakeFont(const FontDescription& description, int height, BYTE characterSet)
+{
+    const std::wstring face = Widen(DesignedFaceInstalled(description) ? description.family : description.fallback);
+    return CreateFontW(-height, 0, 0, 0, description.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, characterSet,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       face.c_str());
+}
+
+int LineHeight(HFONT font)
+{
+    return WithFont(font, [](HDC dc) {
+        TEXTMETRICW metrics = {};
+        GetTextMetricsW(dc, &metrics);
+        return int(metrics.tmHeight);
+    });
+}
+
+// The size of `text` drawn in `font`; an empty text is one line high.
+SIZE TextSize(HFONT font, const std::wstring& text)
+{
+    return WithFont(font, [&](HDC dc) {
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+        if (text.empty()) {
+            TEXTMETRICW metrics = {};
+            GetTextMetricsW(dc, &metrics);
+            size.cy = metrics.tmHeight;
+        }
+        return size;
+    });
+}
 
 constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
