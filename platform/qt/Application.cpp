@@ -1,27 +1,98 @@
 // The application object on Qt: the toolkit started as the program needs it
-// (ToolkitApplication), the main form's first showing (WindowPlacement), the event
-// loop and its nested passes, the end of the program on a closed main form or a
-// termination signal, and the error box.
+// (ToolkitApplication), what assistive technology is told about a form, the main
+// form's first showing (placed and corrected by its FormWindow), the event loop and
+// its nested passes, the end of the program on a closed main form or a termination
+// signal (the caught signals, platform/linux/TerminationSignals.h, seen from the
+// event loop), and the error box.
 #include "Application.h"
 
-#include "Accessibility.h"
 #include "ApplicationTitle.h"
 #include "DecimalSeparator.h"
-#include "ErrorBox.h"
 #include "ErrorBoxText.h"
 #include "ExecutableName.h"
 #include "FloatingPoint.h"
 #include "FormWindow.h"
-#include "TerminationWatch.h"
+#include "ReadoutLabel.h"
+#include "TerminationSignals.h"
 #include "ToolkitApplication.h"
-#include "WindowPlacement.h"
+#include "X11.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSocketNotifier>
 #include <QWidget>
+
+#include <functional>
 
 struct Application::Native {
     ToolkitApplication toolkit;
 };
+
+namespace {
+
+QSocketNotifier* watcher = nullptr;
+
+// From the event loop on, each time signals were caught (also those caught before),
+// `onSignal` runs once, on the GUI thread.
+void WatchTerminationSignals(std::function<void()> onSignal)
+{
+    if (TerminationSignalDescriptor() < 0)
+        return;
+    watcher = new QSocketNotifier(TerminationSignalDescriptor(), QSocketNotifier::Read, qApp);
+    QObject::connect(watcher, &QSocketNotifier::activated, qApp, [onSignal = std::move(onSignal)] {
+        DrainTerminationSignals();
+        onSignal();
+    });
+}
+
+// Stops watching: once the event loop has ended, when no one would see a signal
+// in time. From here on a signal ends the process at once with `exitCode`, so that
+// a teardown that hangs (an X server gone, a blocked accessibility call) can still
+// be ended by the session or Ctrl+C, and ends as an orderly end would.
+void StopWatchingTerminationSignals(int exitCode)
+{
+    // Still caught, not given back their default actions: a session manager sends
+    // SIGHUP right behind SIGTERM, and the second must not end the program, while
+    // its forms and the toolkit are torn down, otherwise than the first: with the
+    // code of the orderly end.
+    delete watcher;
+    watcher = nullptr;
+    EndOnTerminationSignals(exitCode);
+}
+
+// A form is a window to assistive technology, whatever widget it is built on; a
+// read-out says what it holds.
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object)
+{
+    if (auto* form = dynamic_cast<FormWindow*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return ReadoutAccessibleFactory(className, object);
+}
+
+void InstallAccessibility()
+{
+    QAccessible::installFactory(AccessibleFactory);
+}
+
+// The message box that reports an error escaping one of the program's handlers:
+// stop icon, one OK button, modal for the whole application.
+void ShowErrorBox(const QString& caption, const QString& text, QWidget* owner)
+{
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, owner);
+    // The button's own text, not a desktop theme's (GNOME's has a mnemonic, "&OK").
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    // A message box has a title bar with a close box only: no minimise or maximise.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    SetExactTitle(&box, caption);
+    box.exec();
+}
+
+} // namespace
 
 Application::Application()
     : native_(std::make_unique<Native>())
@@ -60,11 +131,11 @@ void Application::StopTakingEndRequests()
 void Application::ShowMainForm(TForm& form)
 {
     auto* window = static_cast<FormWindow*>(form.Handle());
-    PlaceByOuterFrame(form);
+    window->PlaceByOuterFrame();
     window->HoldActivation(true);
     window->show();
-    WaitUntilExposed(window);
-    CorrectOuterFrame(form);
+    window->WaitUntilExposed();
+    window->CorrectOuterFrame();
     window->HoldActivation(false);
     window->activateWindow();
     form.Activated();

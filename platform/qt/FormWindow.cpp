@@ -2,12 +2,20 @@
 
 #include "Form.h"
 #include "FormKeyboard.h"
+#include "X11.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
+
+// Starting the program's window on X11 without a window manager's answer or an
+// exposure would be a broken start; neither takes this long on a working display.
+constexpr int ExposureTimeoutMs = 2000;
 
 // Shift+Tab comes as its own key, with Shift held.
 FormKey FormKeyOf(int key)
@@ -77,4 +85,40 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event)
     const HeldModifiers held = {modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
                                 modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::MetaModifier)};
     return ActOnFormKey(form_, FormKeyOf(key->key()), held);
+}
+
+QRect FormWindow::DesignedFrame() const
+{
+    const Bounds& frame = form_.Look().frame;
+    return {frame.left, frame.top, frame.width, frame.height};
+}
+
+// The client area is placed, not the frame: once its native window exists, the
+// toolkit positions a window by its client area, and the window manager keeps it
+// where it was put.
+void FormWindow::PlaceByOuterFrame()
+{
+    const QMargins margins = RequestFrameExtents(this).value_or(QMargins());
+    setGeometry(DesignedFrame().marginsRemoved(margins));
+}
+
+void FormWindow::WaitUntilExposed()
+{
+    QWindow* window = windowHandle();
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(ExposureTimeoutMs);
+    while (window && !window->isExposed() && deadline.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void FormWindow::CorrectOuterFrame()
+{
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect wanted = DesignedFrame().marginsRemoved(margins);
+    if (client != wanted)
+        setGeometry(wanted);
 }

@@ -1,6 +1,9 @@
 // The widget behind a TForm: a scroll area, so that scroll bars appear when the
-// client is made smaller than the content, which is anchored to the top-left. It
-// passes activation, closing and the form's keys on to its TForm.
+// client is made smaller than the content, which is anchored to the top-left. In
+// its own virtuals it passes activation, closing and the form's keys on to its
+// TForm; for its first showing it is placed by its outer frame, title bar and
+// borders included, where the form's description puts it, and corrected once the
+// window manager has framed it. Which showing was asked for is the Application's.
 #pragma once
 
 #include <QScrollArea>
@@ -18,13 +21,26 @@ public:
     // showing activates the form itself once the window stands where it should.
     void HoldActivation(bool held) { activationHeld_ = held; }
 
+    // Before the window is shown: its client area placed so that the frame the
+    // window manager announces stands at the designed place.
+    void PlaceByOuterFrame();
+
+    // Lets the toolkit work, without input, until the window is exposed or a working
+    // display would long have exposed it.
+    void WaitUntilExposed();
+
+    // A window manager that did not answer the frame request has still framed the
+    // window by now; corrects the outer size if it differs from the design.
+    void CorrectOuterFrame();
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRect DesignedFrame() const;
+
     TForm& form_;
     bool activationHeld_ = false;
 };
-

@@ -1,17 +1,35 @@
-#include "FrameExtents.h"
-
-#include "X11Connection.h"
+#include "X11.h"
 
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
+
+// The toolkit's own connection; null where the program does not run on X11.
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The atom of that name on the server, XCB_ATOM_NONE when it cannot be had.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
 
 struct FreeDeleter {
     void operator()(void* reply) const { std::free(reply); }
@@ -50,6 +68,21 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* connection, xcb_window_t w
 }
 
 } // namespace
+
+void SetExactTitle(QWidget* window, const QString& title)
+{
+    window->setWindowTitle(title);
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !title.isEmpty())
+        return;
+    // The native window exists from here on, and keeps the properties set below
+    // as long as the title is not changed again.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_NAME"),
+                        Atom(connection, "UTF8_STRING"), 8, 0, "");
+    xcb_flush(connection);
+}
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window)
 {
