@@ -1,31 +1,102 @@
-// The application object on Qt: the toolkit started as the program needs it
-// (ToolkitApplication), what assistive technology is told about a form, the main
-// form's first showing (placed and corrected by its FormWindow), the event loop and
-// its nested passes, the end of the program on a closed main form or a termination
-// signal (the caught signals, platform/linux/TerminationSignals.h, seen from the
-// event loop), and the error box.
+// The application object on Qt: the toolkit started as the program needs it (its
+// environment prepared by ToolkitEnvironment.h), what assistive technology is told
+// about a form, the main form's first showing (placed and corrected by its
+// FormWindow), the event loop and its nested passes, the end of the program on a
+// closed main form or a termination signal (the caught signals of
+// platform/linux/TerminationSignals.h, seen from the event loop), and the error box.
 #include "Application.h"
 
 #include "ApplicationTitle.h"
 #include "DecimalSeparator.h"
+#include "DisplayStart.h"
 #include "ErrorBoxText.h"
 #include "ExecutableName.h"
 #include "FloatingPoint.h"
 #include "FormWindow.h"
+#include "ProcessorFault.h"
 #include "ReadoutLabel.h"
 #include "TerminationSignals.h"
-#include "ToolkitApplication.h"
+#include "ToolkitEnvironment.h"
 #include "X11.h"
+
+#include "io.github.quarzik.Quarzik.xpm"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include <functional>
+
+namespace {
+
+// The program reads no command line; the toolkit is started with none either.
+int argumentCount = 1;
+char programName[] = "quarzik";
+char* toolkitArguments[] = {programName, nullptr};
+
+int& PrepareToolkit()
+{
+    CatchTerminationSignals();
+    // Before the toolkit starts: with the counter forbidden, even its first look at
+    // the clock needs the translation in place.
+    InstallFaultTranslation();
+    PrepareToolkitEnvironment();
+    return argumentCount;
+}
+
+// The classic look in the desktop's colours. The toolkit documents no way to take
+// only the palette of the desktop's theme: desktop settings turned off before the
+// application object exists, where its documentation places the call, keep the
+// theme's palette out with the rest (no theme is chosen for the desktop the session
+// names, and qt6ct reads no settings). So the toolkit starts with the desktop's
+// theme, which gives the application its palette and its font, and the call comes
+// after. There, in Qt 6.4 and 6.8 alike, it does only this (qt6ct's platform theme,
+// and the toolkit's QCommonStyle and QWidget read the setting later; everything else
+// that reads it ran while the application object was made):
+// - qt6ct's settings, queued to be applied once the program runs, are not applied:
+//   its style sheet, its icon theme and its font stay out;
+// - the style draws its own standard icons, the error box's stop icon among them,
+//   not the icon theme's;
+// - a theme change at run time does not polish the widgets again.
+// The window's tests show the first two on the screen, and that the palette stays.
+// The font stays too; only the error box shows it (the form's fonts are its own).
+void KeepDesktopColoursOnly()
+{
+    QApplication::setDesktopSettingsAware(false);
+}
+
+} // namespace
+
+// The toolkit's application object as the program starts it: fault translation and
+// termination signals in place first, no command line, the classic Windows style,
+// the program's icon.
+class ToolkitApplication : public QApplication {
+public:
+    ToolkitApplication();
+};
+
+ToolkitApplication::ToolkitApplication()
+    : QApplication(PrepareToolkit(), toolkitArguments)
+{
+    DisplayStarted();
+    // The program ends when its main form closes, not with its last window.
+    setQuitOnLastWindowClosed(false);
+    KeepDesktopColoursOnly();
+    // Setting no palette of its own leaves the toolkit's choice in force: the desktop
+    // theme's colours where it gives any, otherwise the toolkit's own light grey.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows")))
+        setStyle(classic);
+    setDesktopFileName(QStringLiteral("io.github.quarzik.Quarzik"));
+    setWindowIcon(QIcon(QPixmap(quarzik)));
+}
 
 struct Application::Native {
     ToolkitApplication toolkit;

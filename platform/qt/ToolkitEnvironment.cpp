@@ -48,7 +48,7 @@ void PrepareToolkitEnvironment()
     TakeOverToolkitScaling();
     // The desktop's theme is left to the toolkit to find (QT_QPA_PLATFORMTHEME, or the
     // desktop the session names), so that the window takes the desktop's colours;
-    // ToolkitApplication keeps the rest of the theme out.
+    // the toolkit's application object (Application.cpp) keeps the rest of the theme out.
     // The toolkit tries the platforms in order; where none starts, the watch says why
     // in the program's line rather than the toolkit's abort.
     const DisplayEnvironment environment = CurrentDisplayEnvironment();

@@ -1,7 +1,7 @@
 // The environment the toolkit starts in: the runtime directory, the display
 // platforms to try with their start watched (DisplayStart.h), the desktop's theme
 // left for the toolkit to find, no session bus of its own. The toolkit itself is
-// started by ToolkitApplication.
+// started by the Application (Application.cpp).
 #pragma once
 
 #include <QByteArray>
