@@ -14,7 +14,9 @@
 // box's text, the start-up failure), the way from a fault to a message in
 // platform/fault/, the millisecond tick in platform/tick/; platform/linux/,
 // platform/qt/ and platform/win32/ only talk to their system, each in a file of
-// the shared header's name where it implements one.
+// the shared header's name where it implements one: the system's Application.cpp
+// holds its start, event loop and error box (on Windows the application's own
+// window too), Form.cpp a form's members, FormWindow.cpp what its window does.
 //
 // One link between a form and the program: the Application is the form's
 // FormOwner (FormOwner.h), set when it adopts the form. Through it alone a form

@@ -1,15 +1,14 @@
-// The widget behind a TForm: a scroll area, so that scroll bars appear when the
-// client is made smaller than the content, which is anchored to the top-left. In
-// its own virtuals it passes activation, closing and the form's keys on to its
-// TForm; for its first showing it is placed by its outer frame, title bar and
-// borders included, where the form's description puts it, and corrected once the
-// window manager has framed it. Which showing was asked for is the Application's.
+// The widget behind a TForm: a scroll area whose own virtuals pass activation,
+// closing and the form's keys on to its TForm; for its first showing placed by its
+// outer frame where the form's description puts it, and corrected once framed.
 #pragma once
 
 #include <QScrollArea>
 
 class TForm;
 
+// A scroll area, so that scroll bars appear when the client is made smaller than the
+// content, which is anchored to the top-left.
 class FormWindow : public QScrollArea {
 public:
     explicit FormWindow(TForm& form);
@@ -22,7 +21,7 @@ public:
     void HoldActivation(bool held) { activationHeld_ = held; }
 
     // Before the window is shown: its client area placed so that the frame the
-    // window manager announces stands at the designed place.
+    // window manager announces, title bar and borders, stands at the designed place.
     void PlaceByOuterFrame();
 
     // Lets the toolkit work, without input, until the window is exposed or a working

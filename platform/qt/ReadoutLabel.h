@@ -1,7 +1,6 @@
 // The widget behind a read-out: a label with a thin sunken panel border, its text
-// from the top-left corner, never focused by the mouse; and what assistive
-// technology is told about it: what it holds as its name ("clock rate"), and the
-// text it currently shows through the text interface, so a screen reader can say both.
+// from the top-left, never focused by the mouse. To assistive technology it names
+// what it holds ("clock rate") and gives its text through the text interface.
 #pragma once
 
 #include <QLabel>

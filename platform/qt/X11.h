@@ -1,7 +1,6 @@
-// The few window-manager conversations the toolkit does not hold itself, over its
-// own connection to the X server: a window's title exactly as given, and the frame
-// the window manager will draw around a window. Off X11 there is no connection, and
-// the matter is left to the toolkit.
+// The window-manager conversations the toolkit does not hold itself, over its own
+// connection to the X server: exact titles, and the frame a window will get. Off X11
+// there is no connection, and the matter is left to the toolkit.
 #pragma once
 
 #include <QMargins>

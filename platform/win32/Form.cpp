@@ -1,10 +1,10 @@
 // TForm's members on Windows: a top-level window of the forms' class in the designed
-// font (owned by the application's window once the Application adopts the form),
-// with the buttons and read-outs as BUTTON and STATIC children, each with its
-// control ID, which finds a button's handler; the headings measured and left to the
-// window to draw; and the content's extent, which the scroll bars follow. The fonts
-// are the designed face when it is installed, else its fallback. What the window
-// does is FormWindow.cpp's.
+// font (the designed face where installed, else its fallback), owned by the
+// application's window once the Application adopts the form; the buttons and
+// read-outs as BUTTON and STATIC children, each with its control ID, which finds a
+// button's handler; the headings measured and left to the window to draw; and the
+// content's extent, which the scroll bars follow. What the window does is
+// FormWindow.cpp's.
 #include "FormWindow.h"
 
 #include "Module.h"

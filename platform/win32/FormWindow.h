@@ -1,9 +1,6 @@
-// TForm's window on Windows: the window class of the program's forms and its window
-// procedure, one line per message, with its OnXxx handlers beside it (activation and
-// focus, the headings painted, the scroll bars, a button's click, minimising,
-// closing), the controls subclassed to learn of their focus, and the forms' keys
-// taken from the event loop. TForm's members are Form.cpp's; the main form's first
-// showing is the Application's.
+// TForm's window on Windows: the forms' window class and its procedure, one line per
+// message with its OnXxx handler beside it, the controls' focus and the forms' keys.
+// TForm's members are Form.cpp's; the main form's first showing is the Application's.
 #pragma once
 
 #include "Form.h"
