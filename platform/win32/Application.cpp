@@ -1,9 +1,10 @@
 // The application object on Windows: its start (fault translation, title, its own
 // window), the main form's first showing as the launcher asked, the event loop with
-// the forms' keyboard, and the error box. Its own window, hidden behind a zero size,
-// owns the forms' windows and is the one the taskbar shows, with the application's
-// title: it minimises in the main form's place and shows the form again when
-// restored; its window procedure is here, one line per message.
+// the forms' keys taken before the controls see them, and the error box. Its own
+// window, hidden behind a zero size, owns the forms' windows and is the one the
+// taskbar shows, with the application's title: it minimises in the main form's place
+// and shows the form again when restored; its window procedure is here, one line
+// per message.
 #include "Application.h"
 
 #include "ApplicationTitle.h"
@@ -11,6 +12,7 @@
 #include "ErrorBoxText.h"
 #include "ExecutableName.h"
 #include "FloatingPoint.h"
+#include "FormKeyboard.h"
 #include "FormWindow.h"
 #include "Module.h"
 #include "ProcessorFault.h"
@@ -39,6 +41,53 @@ bool NextMessage(MSG& message, bool withInput)
     return PeekMessageW(&message, nullptr, 0, WM_KEYFIRST - 1, PM_REMOVE)
            || PeekMessageW(&message, nullptr, WM_KEYLAST + 1, WM_MOUSEFIRST - 1, PM_REMOVE)
            || PeekMessageW(&message, nullptr, WM_MOUSELAST + 1, UINT(-1), PM_REMOVE);
+}
+
+bool Held(int key)
+{
+    return GetKeyState(key) < 0;
+}
+
+FormKey KeyOf(WPARAM virtualKey)
+{
+    switch (virtualKey) {
+    case VK_TAB:
+        return FormKey::Tab;
+    case VK_LEFT:
+        return FormKey::Left;
+    case VK_RIGHT:
+        return FormKey::Right;
+    case VK_UP:
+        return FormKey::Up;
+    case VK_DOWN:
+        return FormKey::Down;
+    case VK_RETURN:
+        return FormKey::Enter;
+    case VK_ESCAPE:
+        return FormKey::Escape;
+    case VK_F4:
+        return FormKey::F4;
+    default:
+        return FormKey::Other;
+    }
+}
+
+// The forms' keyboard, taken before a key reaches the focused control: a key press is
+// read as the form key it is, with the modifiers held, and handed to the shared
+// table (FormKeyboard.h). True when it was a form key and has been acted on.
+bool HandleFormKey(const MSG& message)
+{
+    // Keys with Alt held come as WM_SYSKEYDOWN, and stay the system's (Alt+F4 among them).
+    if (message.message != WM_KEYDOWN)
+        return false;
+    TForm* form = FormOfWindow(GetAncestor(message.hwnd, GA_ROOT));
+    if (!form)
+        return false;
+    const HeldModifiers held = {.shift = Held(VK_SHIFT),
+                                .control = Held(VK_CONTROL),
+                                .alt = Held(VK_MENU),
+                                .system = Held(VK_LWIN) || Held(VK_RWIN)};
+    return ActOnFormKey(*form, KeyOf(message.wParam), held);
 }
 
 // One message of the event loop, or of processing pending events: the forms'

@@ -1,6 +1,5 @@
 #include "FormWindow.h"
 
-#include "FormKeyboard.h"
 #include "Module.h"
 #include "Resources.h"
 
@@ -23,14 +22,6 @@ void AttachForm(HWND window, LPARAM creation)
 {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(creation);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-}
-
-// The form a top-level window of the program belongs to; null for any other window.
-TForm* FormOfWindow(HWND window)
-{
-    if (!window || GetClassLongPtrW(window, GCW_ATOM) != FormClass())
-        return nullptr;
-    return reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 // The headings have no window of their own: each is drawn by the form's window in
@@ -257,35 +248,6 @@ LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-bool Held(int key)
-{
-    return GetKeyState(key) < 0;
-}
-
-FormKey KeyOf(WPARAM virtualKey)
-{
-    switch (virtualKey) {
-    case VK_TAB:
-        return FormKey::Tab;
-    case VK_LEFT:
-        return FormKey::Left;
-    case VK_RIGHT:
-        return FormKey::Right;
-    case VK_UP:
-        return FormKey::Up;
-    case VK_DOWN:
-        return FormKey::Down;
-    case VK_RETURN:
-        return FormKey::Enter;
-    case VK_ESCAPE:
-        return FormKey::Escape;
-    case VK_F4:
-        return FormKey::F4;
-    default:
-        return FormKey::Other;
-    }
-}
-
 } // namespace
 
 void TForm::Native::ControlFocused(TForm& form, HWND control)
@@ -305,6 +267,13 @@ ATOM FormClass()
         return RegisterProgramWindowClass(form, "The window class could not be registered");
     }();
     return atom;
+}
+
+TForm* FormOfWindow(HWND window)
+{
+    if (!window || GetClassLongPtrW(window, GCW_ATOM) != FormClass())
+        return nullptr;
+    return reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 TForm* FormOfControl(HWND control)
@@ -366,19 +335,4 @@ void ShowWithActivationDeferred(TForm& form, int showCommand)
     ShowWindow(native.window, showCommand);
     SetForegroundWindow(native.window);
     native.activationDeferred = false;
-}
-
-bool HandleFormKey(const MSG& message)
-{
-    // Keys with Alt held come as WM_SYSKEYDOWN, and stay the system's (Alt+F4 among them).
-    if (message.message != WM_KEYDOWN)
-        return false;
-    TForm* form = FormOfWindow(GetAncestor(message.hwnd, GA_ROOT));
-    if (!form)
-        return false;
-    const HeldModifiers held = {.shift = Held(VK_SHIFT),
-                                .control = Held(VK_CONTROL),
-                                .alt = Held(VK_MENU),
-                                .system = Held(VK_LWIN) || Held(VK_RWIN)};
-    return ActOnFormKey(*form, KeyOf(message.wParam), held);
 }

@@ -1,6 +1,6 @@
 // TForm's window on Windows: the forms' window class and its procedure, one line per
-// message with its OnXxx handler beside it, the controls' focus and the forms' keys.
-// TForm's members are Form.cpp's; the main form's first showing is the Application's.
+// message with its OnXxx handler beside it, and the controls' focus. TForm's members
+// are Form.cpp's; the first showing and the forms' keys are the Application's.
 #pragma once
 
 #include "Form.h"
@@ -44,6 +44,9 @@ struct TForm::Native {
 // The forms' window class, registered on first use.
 ATOM FormClass();
 
+// The form a top-level window of the program belongs to; null for any other window.
+TForm* FormOfWindow(HWND window);
+
 // The form a control belongs to.
 TForm* FormOfControl(HWND control);
 
@@ -59,9 +62,3 @@ void UpdateScrollBars(TForm::Native& native);
 // Shows the window with `showCommand` and brings it to the foreground without
 // posting its activation: the caller runs TForm::Activated once it is painted.
 void ShowWithActivationDeferred(TForm& form, int showCommand);
-
-// The forms' keyboard, taken by the event loop before a key reaches the focused
-// control: a key press is read as the form key it is, with the modifiers held, and
-// handed to the shared table (FormKeyboard.h). True when it was a form key and has
-// been acted on.
-bool HandleFormKey(const MSG& message);
