@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests the checkout in a minimal Debian 13 (trixie) root, and tries the
-# Debian package built on this machine there: installed with apt, started on a
+# Debian package made there from that build: installed with apt, started on a
 # virtual X server inside the root, removed again without a trace.
 #
-#   debian13.sh --source DIR --build DIR --work DIR --cache DIR --cpack CPACK --limit SECONDS
+#   debian13.sh --source DIR --work DIR --cache DIR --limit SECONDS
 #   debian13.sh --root-only --work DIR --cache DIR --limit SECONDS
 #
 # With --root-only it makes the root if the cache lacks it, and ends: scripts/test
@@ -65,22 +65,20 @@ skip() {
 }
 
 arguments=("$@")
-source_dir="" build_dir="" work="" cache="" cpack="" limit="" root_only=""
+source_dir="" work="" cache="" limit="" root_only=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --root-only) root_only=yes; shift ;;
     --source) source_dir="$2"; shift 2 ;;
-    --build) build_dir="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --cache) cache="$2"; shift 2 ;;
-    --cpack) cpack="$2"; shift 2 ;;
     --limit) limit="$2"; shift 2 ;;
     *) fail "unknown argument $1" ;;
     esac
 done
 [ -n "$work" ] && [ -n "$cache" ] && [ -n "$limit" ] &&
-    { [ -n "$root_only" ] || { [ -n "$source_dir" ] && [ -n "$build_dir" ] && [ -n "$cpack" ]; }; } ||
-    fail "usage: $0 --source DIR --build DIR --work DIR --cache DIR --cpack CPACK --limit SECONDS," \
+    { [ -n "$root_only" ] || [ -n "$source_dir" ]; } ||
+    fail "usage: $0 --source DIR --work DIR --cache DIR --limit SECONDS," \
         "or $0 --root-only --work DIR --cache DIR --limit SECONDS"
 
 [ "$(id -u)" -eq 0 ] ||
@@ -332,14 +330,6 @@ mount_at "$root/var/lib/apt/lists" --bind "$cached/root/var/lib/apt/lists"
         if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
     done | tar --null -T - -cf -) | tar -C "$root/build/src" -xf -
 
-# The package, from this machine's build, as a release makes it.
-step "cpack" "$STEP_TIMEOUT" sh -c 'cd "$1" && "$2" -G DEB -B "$3"' sh "$build_dir" "$cpack" "$work/deb" ||
-    fail "cpack could not make the Debian package in $build_dir"
-debs=("$work"/deb/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb in $work/deb"
-mkdir -p "$root/build/deb"
-cp "${debs[0]}" "$root/build/deb/"
-
 cores="$(nproc)"
 # Optimised as the program ships (RelWithDebInfo's -O2), without the debug information
 # no test here reads: a fifth less to compile.
@@ -347,8 +337,13 @@ step "configure" "$STEP_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake -S /buil
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DQUARZIK_WERROR=ON -DBUILD_TESTING=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     -DQUARZIK_KERNEL_CACHE=/kernel-cache ||
     fail "configuring the checkout in Debian 13 failed"
-check "build" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/out -j "$cores"
-if [ ${#failed[@]} -eq 0 ]; then
+built=""
+if step "build" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/out -j "$cores"; then
+    built=yes
+else
+    failed+=(build)
+fi
+if [ -n "$built" ]; then
     # Not this test again. The emulated machine's kernel comes from Debian 13's archive,
     # kept in the cache beside the root.
     check "tests" "$TESTS_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" ctest --test-dir /build/out --output-on-failure \
@@ -356,8 +351,16 @@ if [ ${#failed[@]} -eq 0 ]; then
     grep -E '^[0-9]+% tests passed|^The following tests (did not run|FAILED)|\(Skipped\)|Not Run' \
         "$logs/tests.log" || true
 fi
-check "package" "$PACKAGE_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" sh /build/src/tests/debian13/package-in-root.sh \
-    "/build/deb/$(basename "${debs[0]}")" /build/src/tests/x11/scenarios.py
+# The package, from the root's own build, as a release makes it: one made here would
+# depend on this machine's libraries, which a newer release has in newer versions.
+if [ -n "$built" ]; then
+    step "cpack" "$STEP_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" sh -c 'cd /build/out && cpack -G DEB -B /build/deb' ||
+        fail "cpack could not make the Debian package of the root's build"
+    debs=("$root"/build/deb/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb in the root's /build/deb"
+    check "package" "$PACKAGE_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" sh /build/src/tests/debian13/package-in-root.sh \
+        "/build/deb/$(basename "${debs[0]}")" /build/src/tests/x11/scenarios.py
+fi
 
 echo "total: $((SECONDS - started)) s"
 if [ ${#failed[@]} -gt 0 ]; then
@@ -365,5 +368,5 @@ if [ ${#failed[@]} -gt 0 ]; then
 fi
 unmount_all
 # The logs stay for a look at what ran; the root's changes go.
-rm -rf --one-file-system "$work/upper" "$work/overlay-work" "$root" "$work/deb"
+rm -rf --one-file-system "$work/upper" "$work/overlay-work" "$root"
 echo "PASSED in Debian 13"
