@@ -20,7 +20,7 @@ for copy in "${copies[@]}"; do
     (cd "$source" && git ls-files -z --cached --others --exclude-standard |
         while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
         xargs -0 cp --parents -t "$copy")
-    "$copy/scripts/package" deb >"$copy.log" 2>&1 || { tail -n 40 "$copy.log"; echo "FAIL: scripts/package in $copy"; exit 1; }
+    "$copy/scripts/package" --here deb >"$copy.log" 2>&1 || { tail -n 40 "$copy.log"; echo "FAIL: scripts/package in $copy"; exit 1; }
     "$copy/packaging/windows/make-release.sh" "$exe" "$version" "$copy/windows-release" >>"$copy.log" 2>&1 ||
         { tail -n 40 "$copy.log"; echo "FAIL: make-release.sh in $copy"; exit 1; }
 done
