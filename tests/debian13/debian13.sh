@@ -3,11 +3,13 @@
 # Debian package made there from that build: installed with apt, started on a
 # virtual X server inside the root, removed again without a trace.
 #
-#   debian13.sh --source DIR --work DIR --cache DIR --limit SECONDS
+#   debian13.sh --source DIR [--windows] --work DIR --cache DIR --limit SECONDS
 #   debian13.sh --root-only --work DIR --cache DIR --limit SECONDS
 #
 # With --root-only it makes the root if the cache lacks it, and ends: scripts/test
 # has it made while the host's builds compile, as it mostly waits for the archive.
+# With --windows the Windows build is made and tested in Wine there too, for a host
+# whose archive has no Wine today: the root has one.
 #
 # The root is made with debootstrap from the Debian archive this machine's apt uses,
 # once, and kept in the cache under a key made of the archive, its packages (the
@@ -37,8 +39,8 @@ SKIPPED=77
 # made again.
 ROOT_RECIPE=4
 # What the root holds: the groups of scripts/packages.txt that building and testing
-# the Linux build need, and the root's own.
-ROOT_GROUPS="tools build picture linux-test-build linux-tests package emulated debian13-root"
+# the Linux and the Windows builds need, and the root's own.
+ROOT_GROUPS="tools build picture linux-test-build linux-tests package emulated windows-build wine-tests debian13-root"
 # Limits, in seconds, beside those of making the root (scripts/roots.sh): generous, as
 # the machines are shared and busy; a step's limit is cut to what is left of --limit.
 BUILD_TIMEOUT=2100
@@ -56,10 +58,11 @@ skip() {
 }
 
 arguments=("$@")
-source_dir="" work="" cache="" limit="" root_only=""
+source_dir="" work="" cache="" limit="" root_only="" windows=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --root-only) root_only=yes; shift ;;
+    --windows) windows=yes; shift ;;
     --source) source_dir="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --cache) cache="$2"; shift 2 ;;
@@ -69,7 +72,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$work" ] && [ -n "$cache" ] && [ -n "$limit" ] &&
     { [ -n "$root_only" ] || [ -n "$source_dir" ]; } ||
-    fail "usage: $0 --source DIR --work DIR --cache DIR --limit SECONDS," \
+    fail "usage: $0 --source DIR [--windows] --work DIR --cache DIR --limit SECONDS," \
         "or $0 --root-only --work DIR --cache DIR --limit SECONDS"
 
 [ "$(id -u)" -eq 0 ] ||
@@ -175,6 +178,23 @@ if [ -n "$built" ]; then
     [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb in the root's /build/deb"
     check "package" "$PACKAGE_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" sh /build/src/tests/debian13/package-in-root.sh \
         "/build/deb/$(basename "${debs[0]}")" /build/src/tests/x11/scenarios.py
+fi
+
+# The Windows build and its tests under Wine, for a host without Wine, as scripts/test
+# builds and tests it.
+if [ -n "$windows" ]; then
+    if step "configure Windows" "$STEP_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake -S /build/src -B /build/windows \
+        -DCMAKE_TOOLCHAIN_FILE=/build/src/cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG" -DQUARZIK_WERROR=ON -DBUILD_TESTING=ON \
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache &&
+        step "build Windows" "$BUILD_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" cmake --build /build/windows -j "$cores"; then
+        check "Windows tests" "$TESTS_TIMEOUT" chroot "$root" "${CLEAN_ENV[@]}" ctest --test-dir /build/windows \
+            --output-on-failure --no-tests=error -j "$cores"
+        grep -E '^[0-9]+% tests passed|^The following tests (did not run|FAILED)|\(Skipped\)|Not Run' \
+            "$logs/Windows-tests.log" || true
+    else
+        failed+=("Windows build")
+    fi
 fi
 
 echo "total: $((SECONDS - started)) s"

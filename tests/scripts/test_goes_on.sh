@@ -50,6 +50,8 @@ cat >"$stubs/id" <<'STUB'
 #!/bin/sh
 echo 0
 STUB
+# Wine as the Windows tests find it, whatever this machine has.
+printf '#!/bin/sh\nexit 0\n' >"$stubs/wine"
 chmod +x "$stubs"/*
 
 code=0
