@@ -149,9 +149,12 @@ make_root() {
     echo force-unsafe-io >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test"
     # The tools come without their documentation, manual pages and translations, which
     # no test reads: a quarter of the files fewer to unpack. Only while the root is
-    # made: the package tried in it installs whole.
-    printf 'path-exclude=%s\n' '/usr/share/doc/*' '/usr/share/man/*' '/usr/share/locale/*' \
-        >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test-lean"
+    # made: the package tried in it installs whole. The copyright files stay: the
+    # Windows downloads carry the notices of the runtime linked in from them.
+    {
+        printf 'path-exclude=%s\n' '/usr/share/doc/*' '/usr/share/man/*' '/usr/share/locale/*'
+        printf 'path-include=%s\n' '/usr/share/doc/*/copyright'
+    } >"$new/root/etc/dpkg/dpkg.cfg.d/quarzik-test-lean"
     printf '#!/bin/sh\nexit 101\n' >"$new/root/usr/sbin/policy-rc.d"
     chmod 755 "$new/root/usr/sbin/policy-rc.d"
     {

@@ -37,7 +37,7 @@ ROOT_SUITE=trixie
 SKIPPED=77
 # Raise it when make_root (scripts/roots.sh) changes, so that the cached roots are
 # made again.
-ROOT_RECIPE=4
+ROOT_RECIPE=5
 # What the root holds: the groups of scripts/packages.txt that building and testing
 # the Linux and the Windows builds need, and the root's own.
 ROOT_GROUPS="tools build picture linux-test-build linux-tests package emulated windows-build wine-tests debian13-root"
