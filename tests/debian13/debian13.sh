@@ -40,7 +40,7 @@ SKIPPED=77
 ROOT_RECIPE=5
 # What the root holds: the groups of scripts/packages.txt that building and testing
 # the Linux and the Windows builds need, and the root's own.
-ROOT_GROUPS="tools build picture linux-test-build linux-tests package emulated windows-build wine-tests debian13-root"
+ROOT_GROUPS="tools build picture linux-test-build linux-tests package emulated windows-build wine-tests release debian13-root"
 # Limits, in seconds, beside those of making the root (scripts/roots.sh): generous, as
 # the machines are shared and busy; a step's limit is cut to what is left of --limit.
 BUILD_TIMEOUT=2100

@@ -9,6 +9,10 @@
 # from the one QUARZIK.EXE given (the program is built with the same path mapping).
 set -euo pipefail
 source="$1" work="$2" exe="$3" version="$4"
+# The copies are of what git sees of the checkout (a copy of the files, such as the
+# Debian 13 root's, has no git to ask).
+git -C "$source" rev-parse --show-toplevel >/dev/null 2>&1 ||
+    { echo "SKIPPED: $source is not a git checkout, whose files the two builds copy"; exit 77; }
 rm -rf "$work"
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}"
 # Each build compiles every file itself: a compiler cache could hand the second the
