@@ -3,13 +3,14 @@
 # Debian package made there from that build: installed with apt, started on a
 # virtual X server inside the root, removed again without a trace.
 #
-#   debian13.sh --source DIR [--windows] --work DIR --cache DIR --limit SECONDS
+#   debian13.sh --source DIR --work DIR --cache DIR --limit SECONDS
 #   debian13.sh --root-only --work DIR --cache DIR --limit SECONDS
 #
 # With --root-only it makes the root if the cache lacks it, and ends: scripts/test
 # has it made while the host's builds compile, as it mostly waits for the archive.
-# With --windows the Windows build is made and tested in Wine there too, for a host
-# whose archive has no Wine today: the root has one.
+# Where this machine has no Wine (its archive may lack it for a while), the Windows
+# build is made and tested in Wine in the root too, which has one, and the run may
+# take twice --limit.
 #
 # The root is made with debootstrap from the Debian archive this machine's apt uses,
 # once, and kept in the cache under a key made of the archive, its packages (the
@@ -58,11 +59,10 @@ skip() {
 }
 
 arguments=("$@")
-source_dir="" work="" cache="" limit="" root_only="" windows=""
+source_dir="" work="" cache="" limit="" root_only=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --root-only) root_only=yes; shift ;;
-    --windows) windows=yes; shift ;;
     --source) source_dir="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --cache) cache="$2"; shift 2 ;;
@@ -72,7 +72,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$work" ] && [ -n "$cache" ] && [ -n "$limit" ] &&
     { [ -n "$root_only" ] || [ -n "$source_dir" ]; } ||
-    fail "usage: $0 --source DIR [--windows] --work DIR --cache DIR --limit SECONDS," \
+    fail "usage: $0 --source DIR --work DIR --cache DIR --limit SECONDS," \
         "or $0 --root-only --work DIR --cache DIR --limit SECONDS"
 
 [ "$(id -u)" -eq 0 ] ||
@@ -94,8 +94,12 @@ if [ -z "${QUARZIK_DEBIAN13_INSIDE:-}" ]; then
     exec "${NAMESPACES[@]}" bash "${BASH_SOURCE[0]}" "${arguments[@]}"
 fi
 
+windows="" budget="$limit"
+if [ -z "$root_only" ] && ! command -v wine >/dev/null; then
+    windows=yes budget=$((2 * limit))
+fi
 started=$SECONDS
-deadline=$((started + limit))
+deadline=$((started + budget))
 logs="$work/logs"
 root="$work/root"
 failed=()
