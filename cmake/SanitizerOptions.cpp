@@ -3,11 +3,19 @@
 // behave alike without a word of environment. ASAN_OPTIONS and UBSAN_OPTIONS, where
 // set, change or add to these.
 //
-// LeakSanitizer runs with its defaults: neither the toolkit nor the libraries under
-// it on X11 (xcb, fontconfig, D-Bus and the accessibility bus) leave a leak at exit
-// that it reports. On Wayland the toolkit's platform plugin leaves the Wayland
-// client library's proxies allocated at exit; that one library is suppressed. What
-// a library keeps in its own data counts as kept, not leaked, because every library
+// LeakSanitizer runs with its defaults but for what three libraries keep until the
+// process ends, each suppressed by its library's name: the one name the report gives,
+// as a library built without frame pointers ends the stack it records. Fontconfig
+// loads its configuration on first use and keeps it, and the fonts it has matched
+// for a caller that keeps them too: a desktop's theme plugin makes a QFont as it
+// starts (Qt 6.11), whose default font has fontconfig read its configuration; Qt's
+// GTK theme starts GTK, whose text layout (Pango) has fontconfig match fonts in a
+// thread of its own and keeps the results. And GTK, opening its display, asks the GL
+// driver (Mesa's GLX) for its version, which keeps what it learnt for the display,
+// never closed. On Wayland the toolkit's platform plugin leaves the Wayland client
+// library's proxies allocated at exit. A leak in the
+// program's own code is reported as ever: its stack names the program. What a
+// library keeps in its own data counts as kept, not leaked, because every library
 // stays loaded to the end (LibrariesStayLoaded.cpp).
 
 extern "C" {
@@ -37,7 +45,9 @@ const char* __ubsan_default_options()
 __attribute__((visibility("default"), used, no_sanitize_address))
 const char* __lsan_default_suppressions()
 {
-    return "leak:libwayland-client.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libwayland-client.so\n";
 }
 
 } // extern "C"

@@ -4,7 +4,9 @@
 #     make-release.sh EXE VERSION OUTDIR
 # writes OUTDIR/quarzik-VERSION/ (the staged files), OUTDIR/quarzik-VERSION-win64.zip
 # and OUTDIR/quarzik-VERSION-setup.exe. Every file time is SOURCE_DATE_EPOCH, which
-# must be set. Needs zip and nsis (makensis).
+# must be set. Needs zip and nsis (makensis). NOTICES.txt carries the notices of the
+# mingw-w64 runtime linked into the program, from the installed runtime package's
+# copyright file (MINGW_COPYRIGHT, by default Debian's).
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 EXE VERSION OUTDIR" >&2; exit 2; }
 exe="$1" version="$2"
@@ -23,6 +25,9 @@ cp "$exe" "$stage/quarzik.exe"
 # Text files for Windows have CR LF line ends.
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 crlf "$here/../../LICENSE" "$stage/LICENSE.txt"
+"$here/runtime-notices.sh" "${MINGW_COPYRIGHT:-/usr/share/doc/mingw-w64-x86-64-dev/copyright}" "$stage/NOTICES.tmp"
+crlf "$stage/NOTICES.tmp" "$stage/NOTICES.txt"
+rm "$stage/NOTICES.tmp"
 sed "s/@VERSION@/$version/g" "$here/README.txt" >"$stage/README.tmp"
 crlf "$stage/README.tmp" "$stage/README.txt"
 rm "$stage/README.tmp"

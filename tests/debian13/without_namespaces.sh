@@ -16,7 +16,7 @@ chmod +x "$scratch/stubs/unshare"
 
 code=0
 env -u QUARZIK_DEBIAN13_INSIDE PATH="$scratch/stubs:$PATH" timeout 60 bash "$script" --source "$checkout" \
-    --build "$scratch/build" --work "$scratch/work" --cache "$scratch/cache" --cpack /bin/false --limit 60 \
+    --work "$scratch/work" --cache "$scratch/cache" --limit 60 \
     >"$scratch/out" 2>&1 || code=$?
 fail() { echo "FAIL: $*"; cat "$scratch/out"; exit 1; }
 [ "$code" -eq "$SKIPPED" ] || fail "exit $code, not $SKIPPED (skipped)"

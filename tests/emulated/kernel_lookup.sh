@@ -4,21 +4,39 @@
 # when none can be had even then, it fails at once with a line that says what to
 # install and why the current one could not be had. Stand-ins for apt-cache (the
 # kernel the lists name, before and after they are read again), apt-get (update, and
-# download, which only the named version survives), dpkg-query (nothing installed)
-# and the emulator (which records the kernel it was given); an empty cache.
+# download, of only the packages the archive still has, in either of its layouts),
+# dpkg-query (nothing installed) and the emulator (which records the kernel it was
+# given); an empty cache.
 #     kernel_lookup.sh RUN_IN_GUEST
 set -euo pipefail
 script="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/stubs"
-# The version the archive still has: its package holds a kernel image.
-FETCHABLE=9.9.9-2
-mkdir -p "$scratch/deb/DEBIAN" "$scratch/deb/boot"
-printf 'Package: linux-image-%s-cloud-amd64\nVersion: %s\nArchitecture: amd64\nMaintainer: nobody <nobody@example.org>\nDescription: a stand-in\n' \
-    "$FETCHABLE" "$FETCHABLE" >"$scratch/deb/DEBIAN/control"
-echo "kernel $FETCHABLE" >"$scratch/deb/boot/vmlinuz-$FETCHABLE-cloud-amd64"
-dpkg-deb --root-owner-group -b "$scratch/deb" "$scratch/kernel.deb" >/dev/null
+# make_deb NAME VERSION DEPENDS [FILE]: a stand-in package at $scratch/NAME.deb, holding
+# FILE (with the text "kernel VERSION") when given.
+make_deb() {
+    local name="$1" version="$2" depends="$3" file="${4:-}" dir="$scratch/deb-$1"
+    mkdir -p "$dir/DEBIAN"
+    {
+        printf 'Package: %s\nVersion: %s\nArchitecture: amd64\n' "$name" "$version"
+        [ -z "$depends" ] || printf 'Depends: %s\n' "$depends"
+        printf 'Maintainer: nobody <nobody@example.org>\nDescription: a stand-in\n'
+    } >"$dir/DEBIAN/control"
+    if [ -n "$file" ]; then
+        mkdir -p "$dir/$(dirname "$file")"
+        echo "kernel $version" >"$dir/$file"
+    fi
+    dpkg-deb --root-owner-group -b "$dir" "$scratch/$name.deb" >/dev/null
+}
+# The versions the archive still has. Up to Debian 13 the image package holds the
+# kernel; since, it depends on linux-binary-ABI, which holds it under
+# /usr/lib/modules. (SPLIT_GONE's binary package has left the archive.)
+FETCHABLE=9.9.9-2 SPLIT=10.0.0-1 SPLIT_GONE=10.0.0-2
+make_deb "linux-image-$FETCHABLE-cloud-amd64" "$FETCHABLE" "" "boot/vmlinuz-$FETCHABLE-cloud-amd64"
+make_deb "linux-image-$SPLIT-cloud-amd64" "$SPLIT" "linux-binary-$SPLIT-cloud-amd64 (= $SPLIT), initramfs-tools | linux-initramfs-tool"
+make_deb "linux-binary-$SPLIT-cloud-amd64" "$SPLIT" "" "usr/lib/modules/$SPLIT-cloud-amd64/vmlinuz"
+make_deb "linux-image-$SPLIT_GONE-cloud-amd64" "$SPLIT_GONE" "linux-binary-$SPLIT_GONE-cloud-amd64 (= $SPLIT_GONE)"
 
 # The version the lists name: BEFORE until apt-get update ran, AFTER since; empty
 # when they name none.
@@ -40,12 +58,14 @@ update)
     [ -z "$REFUSED" ] || { echo "$REFUSED" >&2; exit 100; }
     touch "$SCRATCH/updated" ;;
 download)
-    deb="linux-image-$version-cloud-amd64_${version}_amd64.deb"
-    [ "$version" = "$FETCHABLE" ] || {
+    # Only the packages made above are in the archive; the package is the last word.
+    for package; do :; done
+    deb="${package}_${version}_amd64.deb"
+    [ -f "$SCRATCH/$package.deb" ] || {
         echo "E: Failed to fetch http://deb.debian.org/debian/pool/main/l/linux-signed-amd64/$deb  404  Not Found" >&2
         exit 100
     }
-    cp "$SCRATCH/kernel.deb" "$deb" ;;
+    cp "$SCRATCH/$package.deb" "$deb" ;;
 esac
 STUB
 printf '#!/bin/sh\nexit 1\n' >"$scratch/stubs/dpkg-query"
@@ -67,7 +87,7 @@ while IFS='|' read -r name before after refused expected; do
     rm -rf "$scratch/cache" "$scratch/work" "$scratch/updated" "$scratch/booted" "$scratch/apt-get.calls"
     : >"$scratch/apt-get.calls"
     code=0
-    SCRATCH="$scratch" BEFORE="$before" AFTER="$after" REFUSED="$refused" FETCHABLE="$FETCHABLE" \
+    SCRATCH="$scratch" BEFORE="$before" AFTER="$after" REFUSED="$refused" \
         PATH="$scratch/stubs:$PATH" timeout 60 "$script" --kernel-cache "$scratch/cache" \
         --work "$scratch/work" --filter 'None.*' --exit-helper /bin/true /bin/true >"$scratch/out" 2>&1 || code=$?
     updates="$(grep -cx update "$scratch/apt-get.calls" || true)"
@@ -94,6 +114,8 @@ while IFS='|' read -r name before after refused expected; do
 done <<'CASES'
 stale lists|9.9.9-1|9.9.9-2||boot kernel 9.9.9-2
 no lists||9.9.9-2||boot kernel 9.9.9-2
+kernel in linux-binary||10.0.0-1||boot kernel 10.0.0-1
+linux-binary left the archive||10.0.0-2||say linux-image-10.0.0-2-cloud-amd64=10.0.0-2: linux-binary-10.0.0-2-cloud-amd64, which holds its kernel: E: Failed to fetch http://deb.debian.org/debian/pool/main/l/linux-signed-amd64/linux-binary-10.0.0-2-cloud-amd64_10.0.0-2_amd64.deb  404  Not Found
 left the archive|9.9.9-1|9.9.9-1||say linux-image-9.9.9-1-cloud-amd64=9.9.9-1: E: Failed to fetch http://deb.debian.org/debian/pool/main/l/linux-signed-amd64/linux-image-9.9.9-1-cloud-amd64_9.9.9-1_amd64.deb  404  Not Found
 not known||||say apt knows no linux-image-cloud-amd64
 update refused|||E: Could not open lock file /var/lib/apt/lists/lock - open (13: Permission denied)|say apt knows no linux-image-cloud-amd64; apt-get update: E: Could not open lock file /var/lib/apt/lists/lock - open (13: Permission denied)

@@ -86,17 +86,39 @@ installed_kernel() {
         awk -v package="${1:-}" -v version="${2:-}" \
             '$1 == "ii" && (package == "" || ($2 == package && $3 == version)) { print $3, $2 }' |
         sort -V | cut -d' ' -f2); do
-        image="/boot/vmlinuz-${package#linux-image-}"
-        if [ -r "$image" ]; then found="$image"; fi
+        image="$(installed_image "${package#linux-image-}")"
+        if [ -n "$image" ]; then found="$image"; fi
     done
     echo "$found"
 }
 
+# installed_image ABI: where that installed kernel's image is, in either of the
+# archive's layouts (see fetch_kernel); nothing when neither has it.
+installed_image() {
+    local image
+    for image in "/boot/vmlinuz-$1" "/usr/lib/modules/$1/vmlinuz"; do
+        if [ -r "$image" ]; then echo "$image"; return; fi
+    done
+}
+
+# unpack_image DEB DIR: the kernel image the package holds, in either layout,
+# unpacked under DIR; its path on standard output, nothing when it holds none.
+unpack_image() {
+    local member
+    member="$(dpkg-deb --fsys-tarfile "$1" | tar -t |
+        awk '!found && /^\.\/(boot\/vmlinuz-|usr\/lib\/modules\/[^\/]+\/vmlinuz$)/ { print; found = 1 }')" || return 0
+    [ -n "$member" ] || return 0
+    dpkg-deb --fsys-tarfile "$1" | tar -x -C "$2" "$member" && echo "$2/$member"
+}
+
 # fetch_kernel PACKAGE VERSION IMAGE: downloads the package with apt and keeps its
 # kernel as IMAGE, and no other image in the cache. On failure says apt's reason on
-# standard output.
+# standard output. The archive has two layouts: up to Debian 13 the image package
+# holds the kernel at /boot/vmlinuz-ABI; since, it is a small package that depends
+# on linux-binary-ABI, which holds it at /usr/lib/modules/ABI/vmlinuz, with no /boot.
+# The second package is fetched only when the first holds no kernel.
 fetch_kernel() {
-    local package="$1" version="$2" image="$3" download started
+    local package="$1" version="$2" image="$3" download started unpacked binary
     started="$(now_ms)"
     mkdir -p "$kernel_cache"
     download="$(mktemp -d "$kernel_cache/download.XXXXXX")"
@@ -107,12 +129,29 @@ fetch_kernel() {
         return 1
     fi
     # (Called where errexit does not hold: each failure is checked.)
-    if ! { dpkg-deb --fsys-tarfile "$download"/*.deb | tar -x -C "$download" --wildcards './boot/vmlinuz-*' &&
-        mv "$download"/boot/vmlinuz-* "$image"; } 2>"$download/unpack.log"; then
-        echo "its package holds no kernel image: $(tail -n 1 "$download/unpack.log")"
-        rm -rf "$download"
-        return 1
+    unpacked="$(unpack_image "$download"/*.deb "$download" 2>"$download/unpack.log")"
+    if [ -z "$unpacked" ]; then
+        binary="$(dpkg-deb -f "$download"/*.deb Depends | tr ',|' '\n\n' |
+            awk '$1 ~ /^linux-binary-/ { print $1; exit }')"
+        if [ -z "$binary" ]; then
+            echo "its package holds no kernel image and depends on no linux-binary package"
+            rm -rf "$download"
+            return 1
+        fi
+        mkdir "$download/binary"
+        if ! (cd "$download/binary" && apt-get download -q "$binary" >/dev/null 2>"$download/apt.log"); then
+            echo "$binary, which holds its kernel: $(grep -v '^$' "$download/apt.log" | tail -n 1)"
+            rm -rf "$download"
+            return 1
+        fi
+        unpacked="$(unpack_image "$download"/binary/*.deb "$download/binary" 2>"$download/unpack.log")"
+        if [ -z "$unpacked" ]; then
+            echo "neither it nor $binary, which it depends on, holds a kernel image"
+            rm -rf "$download"
+            return 1
+        fi
     fi
+    mv "$unpacked" "$image"
     rm -rf "$download"
     find "$kernel_cache" -maxdepth 1 -name '*.vmlinuz' ! -path "$image" -delete
     echo "kernel $package $version fetched in $(seconds_since "$started") s" >&2

@@ -3,6 +3,14 @@
 # executables are made.
 set(linux ${CMAKE_CURRENT_LIST_DIR})
 find_package(Qt6 REQUIRED COMPONENTS Test)
+# The flood test's private API (below): up to Qt 6.9 its target comes with the Gui
+# package; since 6.10 each private module is a package of its own, found by name.
+# Its warning that a private module ties the build to this Qt is known: only the
+# test links it.
+if(Qt6_VERSION VERSION_GREATER_EQUAL 6.10)
+    set(QT_NO_PRIVATE_MODULE_WARNING ON)
+    find_package(Qt6 REQUIRED COMPONENTS GuiPrivate)
+endif()
 
 # The tests that need the kernel to enforce the counter ban (a gtest filter). They run
 # in the emulated machine (../emulated), which enforces it on every host, and are

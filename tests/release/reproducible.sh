@@ -9,6 +9,10 @@
 # from the one QUARZIK.EXE given (the program is built with the same path mapping).
 set -euo pipefail
 source="$1" work="$2" exe="$3" version="$4"
+# The copies are of what git sees of the checkout (a copy of the files, such as the
+# Debian 13 root's, has no git to ask).
+git -C "$source" rev-parse --show-toplevel >/dev/null 2>&1 ||
+    { echo "SKIPPED: $source is not a git checkout, whose files the two builds copy"; exit 77; }
 rm -rf "$work"
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}"
 # Each build compiles every file itself: a compiler cache could hand the second the
@@ -20,7 +24,7 @@ for copy in "${copies[@]}"; do
     (cd "$source" && git ls-files -z --cached --others --exclude-standard |
         while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
         xargs -0 cp --parents -t "$copy")
-    "$copy/scripts/package" deb >"$copy.log" 2>&1 || { tail -n 40 "$copy.log"; echo "FAIL: scripts/package in $copy"; exit 1; }
+    "$copy/scripts/package" --here deb >"$copy.log" 2>&1 || { tail -n 40 "$copy.log"; echo "FAIL: scripts/package in $copy"; exit 1; }
     "$copy/packaging/windows/make-release.sh" "$exe" "$version" "$copy/windows-release" >>"$copy.log" 2>&1 ||
         { tail -n 40 "$copy.log"; echo "FAIL: make-release.sh in $copy"; exit 1; }
 done

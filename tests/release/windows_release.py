@@ -262,8 +262,9 @@ def install_start_uninstall(session, args):
         check(entry.get(name) == value, f"the uninstall entry's {name} is {entry.get(name)}, wanted {value}")
     directory = session.unix_path(install)
     files = sorted(os.listdir(directory))
-    check(files == ["LICENSE.txt", "README.txt", "quarzik.exe", "uninstall.exe"], f"installed: {files}")
-    for name in ("LICENSE.txt", "README.txt", "quarzik.exe"):
+    check(files == ["LICENSE.txt", "NOTICES.txt", "README.txt", "quarzik.exe", "uninstall.exe"], f"installed: {files}")
+    check_notices(os.path.join(directory, "NOTICES.txt"), "the installed NOTICES.txt")
+    for name in ("LICENSE.txt", "NOTICES.txt", "README.txt", "quarzik.exe"):
         check(sha256(os.path.join(directory, name)) == sha256(release.staged(args.version, name)),
               f"the installed {name} is not the released one")
     size_kib = sum(os.path.getsize(os.path.join(directory, name)) for name in files) // 1024
@@ -350,19 +351,37 @@ def refused_while_running(session, args):
     release.close(program)
 
 
+# What the licences of the runtime linked into quarzik.exe ask every copy to carry:
+# the mingw-w64 runtime's notice and its ZPL conditions, and winpthreads' MIT notice.
+RUNTIME_NOTICES = (
+    "mingw-w64 project\r\nLicense: ZPL-2.1\r\n Redistribution and use in source and binary forms",
+    "Files: mingw-w64-libraries/winpthreads/*\r\nCopyright: ",
+    "License: expat\r\n Permission is hereby granted, free of charge, to any person obtaining",
+)
+
+
+def check_notices(path, what):
+    """PATH holds each of the runtime's notices (RUNTIME_NOTICES)."""
+    with open(path, encoding="utf-8", newline="") as notices:
+        text = notices.read()
+    for notice in RUNTIME_NOTICES:
+        check(notice in text, f"{what} lacks {notice.splitlines()[0]!r}...")
+
+
 def portable_zip(session, args):
-    """The zip holds one folder with the program and two texts for Windows; unpacked,
-    the program runs from there."""
+    """The zip holds one folder with the program and three texts for Windows, the
+    runtime's notices among them; unpacked, the program runs from there."""
     name = f"quarzik-{args.version}"
     with zipfile.ZipFile(os.path.join(args.files, f"{name}-win64.zip")) as archive:
         members = archive.namelist()
-        wanted = [f"{name}/LICENSE.txt", f"{name}/README.txt", f"{name}/quarzik.exe"]
+        wanted = [f"{name}/LICENSE.txt", f"{name}/NOTICES.txt", f"{name}/README.txt", f"{name}/quarzik.exe"]
         check(members == wanted, f"the zip holds {members}, wanted {wanted}")
-        for text in wanted[:2]:
+        for text in wanted[:3]:
             lines = archive.read(text).split(b"\n")
             check(all(line.endswith(b"\r") for line in lines[:-1]) and lines[-1] == b"",
                   f"{text} does not end every line with CR LF")
         archive.extractall(os.path.join(session.workdir, "unpacked"))
+    check_notices(os.path.join(session.workdir, "unpacked", name, "NOTICES.txt"), "the zip's NOTICES.txt")
     program = session.start_wine_program(os.path.join(session.workdir, "unpacked", name, "quarzik.exe"))
     program.wait_readout("StaticText2", RATE)
     Release(session, args).close(program)

@@ -44,6 +44,18 @@ if(NOT TARGET GTest::gtest_main)
     add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
 
+# Without Wine (a release in the making may lack it for a while) the build is whole,
+# and its tests cannot run here: one test stands for them and fails, naming what is
+# missing; the rest of the build and its tests are not held up.
+find_program(quarzikWineProgram wine NO_CACHE)
+if(NOT quarzikWineProgram)
+    set(quarzikNoWine "No Wine on this machine (Debian packages wine, wine64 and fonts-wine: group wine-tests of scripts/packages.txt): the Windows build's tests cannot run here")
+    message(WARNING "${quarzikNoWine}")
+    add_test(NAME wine_missing COMMAND ${CMAKE_COMMAND} -E echo "${quarzikNoWine}")
+    set_tests_properties(wine_missing PROPERTIES WILL_FAIL TRUE)
+    return()
+endif()
+
 # The Wine prefix, made once per build tree at build time: creating it takes longer
 # than CTest waits for a test list.
 set(QUARZIK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine/prefix)

@@ -48,7 +48,9 @@ case " $* " in *" --gtest_list_tests "*) ;; *)
     done
 esac
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/quarzik-wine-XXXXXX")"
+# Beside the template: the copy's hard links need its file system, and a temporary
+# folder is often another one (Debian 13 keeps /tmp in memory).
+work="$(mktemp -d "$(dirname "$template")/run-XXXXXX")"
 pids=()
 cleanup() {
     if [ -n "${WINEPREFIX:-}" ] && [ "$needs_display" = true ]; then

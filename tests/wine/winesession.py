@@ -15,8 +15,10 @@ whoever started them and keep a pipe open long after the program has ended.
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
@@ -218,7 +220,10 @@ class WineSession(Session):
         super().__init__(workdir)
         self.template = template
         self.reader = reader
-        self.prefix = os.path.join(workdir, "prefix")
+        # Beside the template: the copy's hard links need its file system, and the
+        # work folder is often on another one (Debian 13 keeps /tmp in memory).
+        self._prefix_home = tempfile.mkdtemp(prefix="session-", dir=os.path.dirname(os.path.abspath(template)))
+        self.prefix = os.path.join(self._prefix_home, "prefix")
         self._inspections = 0
         # Every Wine process writes its locale's settings into the prefix's registry,
         # where the program reads them: all of them run in the same one.
@@ -245,6 +250,7 @@ class WineSession(Session):
             with open(os.devnull, "w") as quiet:
                 subprocess.run(["wineserver", "-k"], env=self.wine_env(), stdout=quiet, stderr=quiet)
         super().close()
+        shutil.rmtree(self._prefix_home, ignore_errors=True)
 
     def _prepare_prefix(self):
         started = time.monotonic()
