@@ -405,7 +405,8 @@ def no_runtime_directory(session, args):
     """Without XDG_RUNTIME_DIR the program names the runtime directory the system keeps
     for the user (/run/user/UID, private), where there is one, and then creates none
     and says nothing about it; where there is none it names no other, the home folder
-    least of all, and the toolkit makes its own in the temporary folder."""
+    least of all, and the runtime directory the toolkit settles on, where it looks for
+    one, is its own in the temporary folder."""
     home = os.path.join(session.workdir, "home")
     os.mkdir(home, 0o700)
     temporary = os.path.join(session.workdir, "tmp")
@@ -430,9 +431,17 @@ def no_runtime_directory(session, args):
         check(not warnings, "the program warned about its runtime directory:\n  " + "\n  ".join(warnings))
         check(not toolkits_own, f"the toolkit made a runtime directory of its own: {toolkits_own}")
     else:
-        check(any(name.startswith("runtime-") for name in toolkits_own),
-              f"the toolkit made no runtime directory of its own in {temporary} ({toolkits_own}): "
-              "the program named one")
+        # The toolkit settles on its runtime directory by making it private (mkdir with
+        # mode 0700), where it looks for one at all: Qt 6.4 does as it starts, Qt 6.8
+        # only when something asks for it. Whichever it settled on must be its own.
+        with open(log) as trace:
+            settled = re.findall(r'mkdir\("([^"]*)", 0700\)', trace.read())
+        if not settled:
+            print("the toolkit looked for no runtime directory in this run")
+        check(all(os.path.dirname(path) == temporary and os.path.basename(path).startswith("runtime-")
+                  for path in settled),
+              f"the toolkit was given a runtime directory other than its own in {temporary}: {settled} "
+              f"(it made {toolkits_own}): the program named one")
     with open(log) as trace:
         result = straceaudit.audit(trace, args.program, session.display, "", os.environ["XDG_RUNTIME_DIR"],
                                    existing_dirs=(system_kept,), writable_dirs=(temporary,))
