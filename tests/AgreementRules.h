@@ -1,6 +1,7 @@
 // When a figure the program shows agrees with the tests' own reference for it: the
 // clock rate with the counter's advance over a clock the program does not read, the
-// process time with the tests' fastest run of the same work. Each rule and its
+// process time with the tests' own runs of the same work, taken in turn with the
+// program's. Each rule and its
 // tolerance are here once; the unit tests apply them in process, and the window
 // scenarios of both systems through reference_figures, which they feed the texts
 // read off the window.
@@ -91,59 +92,59 @@ private:
 
 // ---- The process time ----------------------------------------------------------------
 
-// The lowest of up to Clicks figures (a stall only lengthens a run) must lie between
-// Lowest and Highest times the tests' fastest cycles of the work at the shown rate.
-// The program's loop and the tests' copy compile to the same instructions (GCC for
-// Linux, mingw-w64 for Windows, the host's GCC for the harnesses' helper, which times
-// the work under Wine); their fastest runs lay within 0.6 % of each other, and the
-// lowest of five clicks, each after the event loop sat idle, within 3 % above the
-// tests' fastest on a loaded machine. A divisor or a pass count off by a fifth,
-// either way, is far outside.
+// The program's runs of the work against runs of the tests' own copy taken in turn
+// with them, one of each at a time: the lowest of the program's must lie between
+// Lowest and Highest times the lowest of the tests' (a stall only lengthens a run).
+// The work's length in counter cycles follows the core's momentary clock, which on
+// a machine shared with busy programs, and on a virtual machine with the host's
+// load, moves by several percent between moments a few milliseconds apart and far
+// more over minutes; and the first run after the thread slept is slower than those
+// after it. The fastest of many runs taken beforehand, against the lowest of a few
+// clicks taken later, compared two clocks. Runs taken in turn see the same clock and
+// the same surroundings. The program's loop and the tests' copy compile to the same
+// instructions (GCC for Linux, mingw-w64 for Windows, the host's GCC for the
+// harnesses' helper, which times the work under Wine).
 class ProcessTimeAgreement {
 public:
     static constexpr double Lowest = 0.95;
     static constexpr double Highest = 1.10;
-    static constexpr int Clicks = 5;
+    // Pairs of runs before the rule decides: a click of the window's button is one
+    // run of the program's.
+    static constexpr int Pairs = 10;
 
-    explicit ProcessTimeAgreement(double referenceCycles)
-        : referenceCycles_(referenceCycles)
+    // One click's shown microseconds at the shown rate, and the tests' run beside it.
+    Verdict Add(double shownMicroseconds, double shownRateMHz, double referenceCycles)
     {
+        return AddCycles(shownMicroseconds * shownRateMHz, referenceCycles);
     }
 
-    // One click's shown microseconds at the shown rate.
-    Verdict Add(double shownMicroseconds, double shownRateMHz)
+    // One run's counter cycles, as a figure stands for them, and the tests' run
+    // beside it.
+    Verdict AddCycles(double cycles, double referenceCycles)
     {
-        return AddCycles(shownMicroseconds * shownRateMHz);
-    }
-
-    // One run's counter cycles, as a figure stands for them. Too few cannot come right
-    // with more runs; too many may, up to Clicks.
-    Verdict AddCycles(double cycles)
-    {
-        ++clicks_;
+        ++pairs_;
         lowestCycles_ = std::min(lowestCycles_, cycles);
-        const double multiple = lowestCycles_ / referenceCycles_;
-        if (multiple < Lowest)
-            return Verdict::Disagrees;
-        if (multiple <= Highest)
-            return Verdict::Agrees;
-        return clicks_ < Clicks ? Verdict::More : Verdict::Disagrees;
+        lowestReference_ = std::min(lowestReference_, referenceCycles);
+        if (pairs_ < Pairs)
+            return Verdict::More;
+        const double multiple = lowestCycles_ / lowestReference_;
+        return multiple >= Lowest && multiple <= Highest ? Verdict::Agrees : Verdict::Disagrees;
     }
 
     std::string Account() const
     {
-        char text[256];
+        char text[320];
         std::snprintf(text, sizeof text,
-                      "the lowest of %d run(s) of the work took %.0f cycles, %.3f times the tests' own fastest run "
-                      "(%.0f cycles); %.2f to %.2f times wanted",
-                      clicks_, lowestCycles_, lowestCycles_ / referenceCycles_, referenceCycles_, Lowest, Highest);
+                      "the lowest of %d run(s) of the work took %.0f cycles, %.3f times the lowest of the tests' "
+                      "own runs taken in turn with them (%.0f cycles); %.2f to %.2f times wanted",
+                      pairs_, lowestCycles_, lowestCycles_ / lowestReference_, lowestReference_, Lowest, Highest);
         return text;
     }
 
 private:
-    double referenceCycles_;
     double lowestCycles_ = INFINITY;
-    int clicks_ = 0;
+    double lowestReference_ = INFINITY;
+    int pairs_ = 0;
 };
 
 // ---- The read-outs' texts ----------------------------------------------------------

@@ -1,9 +1,9 @@
 // The tests' own judge of the figures the window scenarios read off the program, for
 // both systems' harnesses. It measures its reference on this machine with nothing of
-// the program's (the counter's rate over the kernel's raw clock, or the fastest run
-// of the fixed work), then reads the read-outs' texts from its input, one a line, and
-// answers each with "more" or with its verdict, "agrees: ..." or "disagrees: ...",
-// by the rules the unit tests apply (AgreementRules.h):
+// the program's (the counter's rate over the kernel's raw clock at its start, or a
+// run of the fixed work beside each figure), reading the read-outs' texts from its
+// input, one a line, and answers each with "more" or with its verdict, "agrees: ..."
+// or "disagrees: ...", by the rules the unit tests apply (AgreementRules.h):
 //     reference_figures rate                    each line the upper read-out
 //     reference_figures process-time SEPARATOR  each line the upper, a tab, the lower
 // Built with the build machine's own compiler for the Windows build too, whose
@@ -49,12 +49,17 @@ int main(int argc, char** argv)
         return Judge(rule, [&](std::string_view shown) { return rule.Add(Reference::ShownNumber(shown, ".")); });
     }
     if (argc == 3 && mode == "process-time") {
-        Reference::ProcessTimeAgreement rule(Reference::ComputationCycles());
+        Reference::ProcessTimeAgreement rule;
         const std::string_view separator = argv[2];
+        // Each figure beside a run of the tests' own, taken as soon as it is told. The
+        // first run after the thread slept is the slower by several percent; the
+        // program's thread, woken by the click, ran the toolkit's handling of it
+        // before the work, and this one runs the work once untimed.
         return Judge(rule, [&](std::string_view shown) {
             const std::size_t tab = shown.find('\t');
+            Reference::ComputationRunCycles();
             return rule.Add(Reference::ShownNumber(shown.substr(tab + 1), separator),
-                            Reference::ShownNumber(shown.substr(0, tab), separator));
+                            Reference::ShownNumber(shown.substr(0, tab), separator), Reference::ComputationRunCycles());
         });
     }
     std::fprintf(stderr, "usage: %s rate | %s process-time SEPARATOR\n", argv[0], argv[0]);

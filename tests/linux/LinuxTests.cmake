@@ -11,7 +11,7 @@ set(QUARZIK_COUNTER_BAN_TESTS "CounterBan.*:ErrorBox.ForbiddenCounterReadIsAPriv
 
 target_sources(measure_tests PRIVATE ${linux}/ClockRateAgainstRawClockTest.cpp ${linux}/DivisionCountTest.cpp)
 target_include_directories(measure_tests PRIVATE ${linux})
-gtest_discover_tests(measure_tests)
+quarzik_discover_gtests(measure_tests)
 
 target_sources(platform_tests PRIVATE
     ${linux}/ChildEnding.cpp
@@ -23,7 +23,7 @@ target_sources(platform_tests PRIVATE
     ${linux}/TerminationSignalsTest.cpp
 )
 target_include_directories(platform_tests PRIVATE ${linux})
-gtest_discover_tests(platform_tests TEST_FILTER "-${QUARZIK_COUNTER_BAN_TESTS}")
+quarzik_discover_gtests(platform_tests TEST_FILTER "-${QUARZIK_COUNTER_BAN_TESTS}")
 
 # The main window on Qt's offscreen platform.
 target_sources(window_tests PRIVATE
@@ -46,7 +46,7 @@ target_precompile_headers(window_tests PRIVATE <QApplication> <QPushButton> <QTe
 # window-system interface, which only its private API offers.
 target_link_libraries(window_tests PRIVATE Qt6::Test Qt6::GuiPrivate)
 # The decimal-comma test runs only in its own run below, where it cannot skip.
-gtest_discover_tests(window_tests
+quarzik_discover_gtests(window_tests
     TEST_FILTER "-DecimalComma.*:${QUARZIK_COUNTER_BAN_TESTS}"
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
@@ -69,4 +69,5 @@ if(NOT QUARZIK_SANITIZE)
     add_test(NAME own_code_link
         COMMAND ${linux}/own-code-link.sh ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/own-code-link)
     set_tests_properties(own_code_link PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+    quarzik_lock_tests(own_code_link)
 endif()
