@@ -122,16 +122,17 @@ def check_clock_rate(helper, pid, read_rate, click_reset):
     check(verdict.startswith("agrees"), f"the window's clock rate {verdict}")
 
 
-def check_process_time(helper, click, click_ticks, wait_readout, rate, separator, where):
+def check_process_time(helper, pid, click, click_ticks, wait_readout, rate, separator, where):
     """Clicks "process time" until the process-time rule decides on the lower
     read-out's figures at the shown rate, and checks that they show the separator
-    wanted. A whole number of microseconds has no separator: then it clicks on, up
+    wanted; the helper times its own runs where the program's main thread (pid's)
+    ran. A whole number of microseconds has no separator: then it clicks on, up
     to ten times. Two runs of the work may take the same cycles and read the same:
     before each click but the first, click_ticks() puts the counter in the read-out,
     so that the figure read is the new click's. wait_readout(pattern) waits for the
     read-out to match and returns the match."""
     shown = []
-    with Judge(helper, "process-time", separator) as judge:
+    with Judge(helper, "process-time", separator, str(pid)) as judge:
         verdict = "more"
         while verdict == "more" or not any(re.search(r"[.,]", text) for text in shown) and len(shown) < 10:
             if shown:
@@ -149,13 +150,12 @@ def check_process_time(helper, click, click_ticks, wait_readout, rate, separator
 def process_time_scenarios(started_under):
     """The process-time scenarios of every harness. started_under(session, args, locale)
     starts the program with the user's settings from that locale and its first rate
-    on screen, and returns (click, click_ticks, wait_readout, rate) for
+    on screen, and returns (pid, click, click_ticks, wait_readout, rate) for
     check_process_time, rate the upper read-out's text."""
     def under(locale, separator):
         def scenario(session, args):
-            click, click_ticks, wait_readout, rate = started_under(session, args, locale)
-            check_process_time(args.reference_figures, click, click_ticks, wait_readout, rate, separator,
-                               f"under {locale}")
+            started = started_under(session, args, locale)
+            check_process_time(args.reference_figures, *started, separator, f"under {locale}")
         return scenario
 
     process_time = under("C.UTF-8", ".")

@@ -205,7 +205,7 @@ def clock_rate(session, args):
 def _started_under(session, args, locale):
     session.set_locale(locale)
     program = started(session, args)
-    return (lambda: program.click("Button2"), lambda: program.click("Button1"),
+    return (program.process.pid, lambda: program.click("Button2"), lambda: program.click("Button1"),
             lambda pattern: program.wait_readout("StaticText1", pattern), _shown_rate(program))
 
 

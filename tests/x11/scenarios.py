@@ -145,7 +145,7 @@ def clock_rate(session, args):
 
 def _started_under(session, args, locale):
     program = started(session, args, LC_ALL=locale)
-    return (lambda: program.click("process time"), lambda: program.click("CPU ticks"),
+    return (program.pid, lambda: program.click("process time"), lambda: program.click("CPU ticks"),
             lambda pattern: program.wait_readout(LOWER_READOUT, pattern), _shown_rate(program))
 
 
