@@ -92,25 +92,26 @@ private:
 
 // ---- The process time ----------------------------------------------------------------
 
-// The program's runs of the work against runs of the tests' own copy taken in turn
-// with them, one of each at a time: the lowest of the program's must lie between
-// Lowest and Highest times the lowest of the tests' (a stall only lengthens a run).
-// The work's length in counter cycles follows the core's momentary clock, which on
-// a machine shared with busy programs, and on a virtual machine with the host's
-// load, moves by several percent between moments a few milliseconds apart and far
-// more over minutes; and the first run after the thread slept is slower than those
-// after it. The fastest of many runs taken beforehand, against the lowest of a few
-// clicks taken later, compared two clocks. Runs taken in turn see the same clock and
-// the same surroundings. The program's loop and the tests' copy compile to the same
-// instructions (GCC for Linux, mingw-w64 for Windows, the host's GCC for the
-// harnesses' helper, which times the work under Wine).
+// The program's runs of the work, each against a run of the tests' own copy taken
+// beside it, one of each at a time: the median of the multiples must lie between
+// Lowest and Highest. The work's length in counter cycles follows the core's clock,
+// which on a machine shared with busy programs, and on a virtual machine with the
+// host's load, moves by several percent from one moment to the next (by a quarter
+// over minutes): the fastest of many runs taken beforehand, against the lowest of a
+// few clicks taken later, compared two clocks, and so may the lowest of each side's
+// runs, when one side's all fell on the slower clock. A run beside the program's sees
+// the clock the program's saw, and the median passes over the pairs it did not, and
+// over a run the system interrupted. The program's loop and the tests' copy compile
+// to the same instructions (GCC for Linux, mingw-w64 for Windows, the host's GCC for
+// the harnesses' helper, which times the work under Wine); a pass count, or a rate
+// the cycles are divided by, a tenth off either way is far outside.
 class ProcessTimeAgreement {
 public:
     static constexpr double Lowest = 0.95;
-    static constexpr double Highest = 1.10;
+    static constexpr double Highest = 1.05;
     // Pairs of runs before the rule decides: a click of the window's button is one
     // run of the program's.
-    static constexpr int Pairs = 10;
+    static constexpr int Pairs = 11;
 
     // One click's shown microseconds at the shown rate, and the tests' run beside it.
     Verdict Add(double shownMicroseconds, double shownRateMHz, double referenceCycles)
@@ -122,29 +123,44 @@ public:
     // beside it.
     Verdict AddCycles(double cycles, double referenceCycles)
     {
-        ++pairs_;
-        lowestCycles_ = std::min(lowestCycles_, cycles);
-        lowestReference_ = std::min(lowestReference_, referenceCycles);
-        if (pairs_ < Pairs)
+        multiples_.push_back(cycles / referenceCycles);
+        if (static_cast<int>(multiples_.size()) < Pairs)
             return Verdict::More;
-        const double multiple = lowestCycles_ / lowestReference_;
-        return multiple >= Lowest && multiple <= Highest ? Verdict::Agrees : Verdict::Disagrees;
+        const double median = Median();
+        return median >= Lowest && median <= Highest ? Verdict::Agrees : Verdict::Disagrees;
     }
 
     std::string Account() const
     {
-        char text[320];
-        std::snprintf(text, sizeof text,
-                      "the lowest of %d run(s) of the work took %.0f cycles, %.3f times the lowest of the tests' "
-                      "own runs taken in turn with them (%.0f cycles); %.2f to %.2f times wanted",
-                      pairs_, lowestCycles_, lowestCycles_ / lowestReference_, lowestReference_, Lowest, Highest);
-        return text;
+        std::string multiples;
+        for (double multiple : Sorted()) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%s%.3f", multiples.empty() ? "" : " ", multiple);
+            multiples += text;
+        }
+        char text[128];
+        std::snprintf(text, sizeof text, "; their median %.3f, %.2f to %.2f wanted", multiples_.empty() ? 0.0 : Median(),
+                      Lowest, Highest);
+        return "the " + std::to_string(multiples_.size())
+               + " run(s) of the work took these multiples of the tests' own run beside each: " + multiples + text;
     }
 
 private:
-    double lowestCycles_ = INFINITY;
-    double lowestReference_ = INFINITY;
-    int pairs_ = 0;
+    std::vector<double> Sorted() const
+    {
+        std::vector<double> sorted = multiples_;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+    double Median() const
+    {
+        const std::vector<double> sorted = Sorted();
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+
+    std::vector<double> multiples_;
 };
 
 // ---- The read-outs' texts ----------------------------------------------------------
