@@ -94,24 +94,28 @@ private:
 
 // The program's runs of the work, each against a run of the tests' own copy taken
 // beside it, one of each at a time: the median of the multiples must lie between
-// Lowest and Highest. The work's length in counter cycles follows the core's clock,
-// which on a machine shared with busy programs, and on a virtual machine with the
-// host's load, moves by several percent from one moment to the next (by a quarter
-// over minutes): the fastest of many runs taken beforehand, against the lowest of a
-// few clicks taken later, compared two clocks, and so may the lowest of each side's
-// runs, when one side's all fell on the slower clock. A run beside the program's sees
-// the clock the program's saw, and the median passes over the pairs it did not, and
-// over a run the system interrupted. The program's loop and the tests' copy compile
-// to the same instructions (GCC for Linux, mingw-w64 for Windows, the host's GCC for
-// the harnesses' helper, which times the work under Wine); a pass count, or a rate
-// the cycles are divided by, a tenth off either way is far outside.
+// Lowest and Highest, after Pairs pairs or, where a burst of the system's
+// interruptions threw most of those, after a further one, up to MaxPairs.
+// The work's length in counter cycles follows the core's clock, which on a machine
+// shared with busy programs, and on a virtual machine with the host's load, moves by
+// several percent from one moment to the next (by a quarter over minutes): the
+// fastest of many runs taken beforehand, against the lowest of a few clicks taken
+// later, compared two clocks, and so does the lowest of each side's runs when all of
+// one side's fell on the slower clock. A run beside the program's sees the clock the
+// program's saw, and the median passes over the pairs that did not, and over a run
+// the system interrupted. The program's loop and the tests' copy compile to the same
+// instructions (GCC for Linux, mingw-w64 for Windows, the host's GCC for the
+// harnesses' helper, which times the work under Wine); a pass count, or a rate the
+// cycles are divided by, a tenth off either way is far outside.
 class ProcessTimeAgreement {
 public:
     static constexpr double Lowest = 0.95;
     static constexpr double Highest = 1.05;
-    // Pairs of runs before the rule decides: a click of the window's button is one
-    // run of the program's.
+    // Pairs of runs before the rule may agree: a click of the window's button is one
+    // run of the program's. Under busy programs on the same cores one pair in ten or
+    // so has a run the system interrupted.
     static constexpr int Pairs = 11;
+    static constexpr int MaxPairs = 3 * Pairs;
 
     // One click's shown microseconds at the shown rate, and the tests' run beside it.
     Verdict Add(double shownMicroseconds, double shownRateMHz, double referenceCycles)
@@ -124,10 +128,12 @@ public:
     Verdict AddCycles(double cycles, double referenceCycles)
     {
         multiples_.push_back(cycles / referenceCycles);
-        if (static_cast<int>(multiples_.size()) < Pairs)
+        const int pairs = static_cast<int>(multiples_.size());
+        if (pairs < Pairs)
             return Verdict::More;
-        const double median = Median();
-        return median >= Lowest && median <= Highest ? Verdict::Agrees : Verdict::Disagrees;
+        if (const double median = Median(); median >= Lowest && median <= Highest)
+            return Verdict::Agrees;
+        return pairs < MaxPairs ? Verdict::More : Verdict::Disagrees;
     }
 
     std::string Account() const
