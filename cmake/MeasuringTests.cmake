@@ -16,9 +16,9 @@ set(QUARZIK_MEASURING_TESTS
     "^((MeasureClockRate|PlatformTick)\\.|FixedComputation\\.TakesAsLong|Readouts\\.ProcessTimeIs|(x11|wine)_(clock_rate|process_time))")
 set(quarzikMeasuringTestsFile ${CMAKE_CURRENT_LIST_FILE})
 
-# quarzik_lock_tests(TEST...): the locks of those of the current directory's tests
-# that measure or are heavy.
-function(quarzik_lock_tests)
+# quarzik_lock_named_tests(TEST...): the locks of those of the current directory's
+# tests that measure or are heavy.
+function(quarzik_lock_named_tests)
     foreach(test IN LISTS ARGN)
         # (No IN_LIST: CTest reads its files under the oldest policies.)
         list(FIND QUARZIK_HEAVY_TESTS "${test}" heavy)
@@ -30,12 +30,22 @@ function(quarzik_lock_tests)
     endforeach()
 endfunction()
 
+# quarzik_lock_tests(): every test the current directory adds, locked by its name once
+# the directory has added them.
+function(quarzik_lock_tests)
+    cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL quarzik_lock_directory_tests)
+endfunction()
+function(quarzik_lock_directory_tests)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    quarzik_lock_named_tests(${tests})
+endfunction()
+
 # quarzik_discover_gtests(EXECUTABLE [gtest_discover_tests options]): its tests, each
-# locked by quarzik_lock_tests once CTest has them.
+# locked by its name once CTest has them.
 function(quarzik_discover_gtests executable)
     gtest_discover_tests(${executable} ${ARGN} TEST_LIST ${executable}_TESTS)
     # After GoogleTest's own file, which defines the tests.
     set(locks ${CMAKE_CURRENT_BINARY_DIR}/${executable}_locks.cmake)
-    file(WRITE ${locks} "include(\"${quarzikMeasuringTestsFile}\")\nquarzik_lock_tests(\${${executable}_TESTS})\n")
+    file(WRITE ${locks} "include(\"${quarzikMeasuringTestsFile}\")\nquarzik_lock_named_tests(\${${executable}_TESTS})\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks})
 endfunction()

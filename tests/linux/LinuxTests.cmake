@@ -69,5 +69,4 @@ if(NOT QUARZIK_SANITIZE)
     add_test(NAME own_code_link
         COMMAND ${linux}/own-code-link.sh ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/own-code-link)
     set_tests_properties(own_code_link PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
-    quarzik_lock_tests(own_code_link)
 endif()
