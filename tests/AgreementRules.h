@@ -105,12 +105,15 @@ private:
 // program's saw, and the median passes over the pairs that did not, and over a run
 // the system interrupted. The program's loop and the tests' copy compile to the same
 // instructions (GCC for Linux, mingw-w64 for Windows, the host's GCC for the
-// harnesses' helper, which times the work under Wine); a pass count, or a rate the
-// cycles are divided by, a tenth off either way is far outside.
+// harnesses' helper, which times the work under Wine). Beside three busy programs on
+// the same two cores, with the machine's other cores busy or not, the medians lay
+// from 0.989 to 1.038 where the test runs the program's work itself, and from 0.989
+// to 1.053 where a scenario clicks the program's button, on X11 and under Wine: a
+// pass count, or a rate the cycles are divided by, a tenth off either way is outside.
 class ProcessTimeAgreement {
 public:
     static constexpr double Lowest = 0.95;
-    static constexpr double Highest = 1.05;
+    static constexpr double Highest = 1.08;
     // Pairs of runs before the rule may agree: a click of the window's button is one
     // run of the program's. Under busy programs on the same cores one pair in ten or
     // so has a run the system interrupted.
