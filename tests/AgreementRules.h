@@ -1,6 +1,7 @@
 // When a figure the program shows agrees with the tests' own reference for it: the
 // clock rate with the counter's advance over a clock the program does not read, the
-// process time with the tests' fastest run of the same work. Each rule and its
+// process time with the tests' own runs of the same work, taken in turn with the
+// program's. Each rule and its
 // tolerance are here once; the unit tests apply them in process, and the window
 // scenarios of both systems through reference_figures, which they feed the texts
 // read off the window.
@@ -81,59 +82,84 @@ private:
 
 // ---- The process time ----------------------------------------------------------------
 
-// The lowest of up to Clicks figures (a stall only lengthens a run) must lie between
-// Lowest and Highest times the tests' fastest cycles of the work at the shown rate.
-// The program's loop and the tests' copy compile to the same instructions (GCC for
-// Linux, mingw-w64 for Windows, the host's GCC for the harnesses' helper, which times
-// the work under Wine); their fastest runs lay within 0.6 % of each other, and the
-// lowest of five clicks, each after the event loop sat idle, within 3 % above the
-// tests' fastest on a loaded machine. A divisor or a pass count off by a fifth,
-// either way, is far outside.
+// The program's runs of the work, each against a run of the tests' own copy taken
+// beside it, one of each at a time: the median of the multiples must lie between
+// Lowest and Highest, after Pairs pairs or, where a burst of the system's
+// interruptions threw most of those, after a further one, up to MaxPairs.
+// The work's length in counter cycles follows the core's clock, which on a machine
+// shared with busy programs, and on a virtual machine with the host's load, moves by
+// several percent from one moment to the next (by a quarter over minutes): the
+// fastest of many runs taken beforehand, against the lowest of a few clicks taken
+// later, compared two clocks, and so does the lowest of each side's runs when all of
+// one side's fell on the slower clock. A run beside the program's sees the clock the
+// program's saw, and the median passes over the pairs that did not, and over a run
+// the system interrupted. The program's loop and the tests' copy compile to the same
+// instructions (GCC for Linux, mingw-w64 for Windows, the host's GCC for the
+// harnesses' helper, which times the work under Wine). Beside three busy programs on
+// the same two cores, with the machine's other cores busy or not, the medians lay
+// from 0.989 to 1.038 where the test runs the program's work itself, and from 0.989
+// to 1.053 where a scenario clicks the program's button, on X11 and under Wine: a
+// pass count, or a rate the cycles are divided by, a tenth off either way is outside.
 class ProcessTimeAgreement {
 public:
     static constexpr double Lowest = 0.95;
-    static constexpr double Highest = 1.10;
-    static constexpr int Clicks = 5;
+    static constexpr double Highest = 1.08;
+    // Pairs of runs before the rule may agree: a click of the window's button is one
+    // run of the program's. Under busy programs on the same cores one pair in ten or
+    // so has a run the system interrupted.
+    static constexpr int Pairs = 11;
+    static constexpr int MaxPairs = 3 * Pairs;
 
-    explicit ProcessTimeAgreement(double referenceCycles)
-        : referenceCycles_(referenceCycles)
+    // One click's shown microseconds at the shown rate, and the tests' run beside it.
+    Verdict Add(double shownMicroseconds, double shownRateMHz, double referenceCycles)
     {
+        return AddCycles(shownMicroseconds * shownRateMHz, referenceCycles);
     }
 
-    // One click's shown microseconds at the shown rate.
-    Verdict Add(double shownMicroseconds, double shownRateMHz)
+    // One run's counter cycles, as a figure stands for them, and the tests' run
+    // beside it.
+    Verdict AddCycles(double cycles, double referenceCycles)
     {
-        return AddCycles(shownMicroseconds * shownRateMHz);
-    }
-
-    // One run's counter cycles, as a figure stands for them. Too few cannot come right
-    // with more runs; too many may, up to Clicks.
-    Verdict AddCycles(double cycles)
-    {
-        ++clicks_;
-        lowestCycles_ = std::min(lowestCycles_, cycles);
-        const double multiple = lowestCycles_ / referenceCycles_;
-        if (multiple < Lowest)
-            return Verdict::Disagrees;
-        if (multiple <= Highest)
+        multiples_.push_back(cycles / referenceCycles);
+        const int pairs = static_cast<int>(multiples_.size());
+        if (pairs < Pairs)
+            return Verdict::More;
+        if (const double median = Median(); median >= Lowest && median <= Highest)
             return Verdict::Agrees;
-        return clicks_ < Clicks ? Verdict::More : Verdict::Disagrees;
+        return pairs < MaxPairs ? Verdict::More : Verdict::Disagrees;
     }
 
     std::string Account() const
     {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "the lowest of %d run(s) of the work took %.0f cycles, %.3f times the tests' own fastest run "
-                      "(%.0f cycles); %.2f to %.2f times wanted",
-                      clicks_, lowestCycles_, lowestCycles_ / referenceCycles_, referenceCycles_, Lowest, Highest);
-        return text;
+        std::string multiples;
+        for (double multiple : Sorted()) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%s%.3f", multiples.empty() ? "" : " ", multiple);
+            multiples += text;
+        }
+        char text[128];
+        std::snprintf(text, sizeof text, "; their median %.3f, %.2f to %.2f wanted", multiples_.empty() ? 0.0 : Median(),
+                      Lowest, Highest);
+        return "the " + std::to_string(multiples_.size())
+               + " run(s) of the work took these multiples of the tests' own run beside each: " + multiples + text;
     }
 
 private:
-    double referenceCycles_;
-    double lowestCycles_ = INFINITY;
-    int clicks_ = 0;
+    std::vector<double> Sorted() const
+    {
+        std::vector<double> sorted = multiples_;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+    double Median() const
+    {
+        const std::vector<double> sorted = Sorted();
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+
+    std::vector<double> multiples_;
 };
 
 // ---- The read-outs' texts ----------------------------------------------------------

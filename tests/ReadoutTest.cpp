@@ -67,17 +67,17 @@ TEST_F(Readouts, ProcessTimeShowsMicroseconds)
 
 TEST_F(Readouts, ProcessTimeIsTheWorksCyclesAtTheShownRate)
 {
-    // The tests' own timing of the work, at the rate the window shows, against the
-    // lowest of a few clicks: one click times the work once, and a run the system
-    // interrupted only takes longer.
+    // Clicks at the rate the window shows, each beside a run of the tests' own timing
+    // of the work: one click times the work once.
     const std::string rate = TextOf(*form->StaticText2);
     ASSERT_TRUE(IsRateText(rate)) << rate;
-    Reference::ProcessTimeAgreement rule(Reference::ComputationCycles());
+    Reference::ProcessTimeAgreement rule;
     Reference::Verdict verdict;
     do {
+        const double reference = Reference::ComputationRunCycles();
         form->Button2->Click();
         verdict = rule.Add(Reference::ShownNumber(TextOf(*form->StaticText1), DecimalSeparator()),
-                           Reference::ShownNumber(rate, DecimalSeparator()));
+                           Reference::ShownNumber(rate, DecimalSeparator()), reference);
     } while (verdict == Reference::Verdict::More);
     EXPECT_TRUE(verdict == Reference::Verdict::Agrees) << "at " << rate << ", " << rule.Account();
 }

@@ -49,13 +49,13 @@ TEST(FixedComputation, TheCounterReadsBracketTheWholeWork)
 TEST(FixedComputation, TakesAsLongAsTheTestsOwnRunOfTheWork)
 {
     // The program's timing of the work against the tests' own copy of it, run and
-    // timed with nothing of the program's: a pass count, a counter read or a build
-    // that changed the work shows here. (Turning cycles into the shown microseconds is
-    // the table above.)
-    Reference::ProcessTimeAgreement rule(Reference::ComputationCycles());
+    // timed with nothing of the program's, in turns: a pass count, a counter read or
+    // a build that changed the work shows here. (Turning cycles into the shown
+    // microseconds is the table above.)
+    Reference::ProcessTimeAgreement rule;
     Reference::Verdict verdict;
     do
-        verdict = rule.AddCycles(FixedComputationCycles());
+        verdict = rule.AddCycles(FixedComputationCycles(), Reference::ComputationRunCycles());
     while (verdict == Reference::Verdict::More);
     EXPECT_TRUE(verdict == Reference::Verdict::Agrees) << rule.Account();
 }

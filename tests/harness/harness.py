@@ -145,18 +145,24 @@ def busy_programs_beside(pid, count=BUSY_PROGRAMS):
             spinner.wait()
 
 
-def check_process_time(helper, click, wait_readout, rate, separator, where):
+def check_process_time(helper, pid, click, click_ticks, wait_readout, rate, separator, where):
     """Clicks "process time" until the process-time rule decides on the lower
     read-out's figures at the shown rate, and checks that they show the separator
-    wanted. A whole number of microseconds has no separator: then it clicks on, up
-    to ten times. wait_readout(pattern, differs_from) waits for the read-out and
-    returns the match."""
+    wanted; the helper times its own runs where the program's main thread (pid's)
+    ran. A whole number of microseconds has no separator: then it clicks on, up
+    to ten times. Two runs of the work may take the same cycles and read the same:
+    before each click but the first, click_ticks() puts the counter in the read-out,
+    so that the figure read is the new click's. wait_readout(pattern) waits for the
+    read-out to match and returns the match."""
     shown = []
-    with Judge(helper, "process-time", separator) as judge:
+    with Judge(helper, "process-time", separator, str(pid)) as judge:
         verdict = "more"
         while verdict == "more" or not any(re.search(r"[.,]", text) for text in shown) and len(shown) < 10:
+            if shown:
+                click_ticks()
+                wait_readout(TICKS)
             click()
-            shown.append(wait_readout(PROCESS_TIME, shown[-1] if shown else None).group(0))
+            shown.append(wait_readout(PROCESS_TIME).group(0))
             if verdict == "more":
                 verdict = judge.tell(rate, shown[-1])
     check(any(re.fullmatch(r"\d*" + re.escape(separator) + r"\d{1,4} microsecs", text) for text in shown),
@@ -167,12 +173,12 @@ def check_process_time(helper, click, wait_readout, rate, separator, where):
 def process_time_scenarios(started_under):
     """The process-time scenarios of every harness. started_under(session, args, locale)
     starts the program with the user's settings from that locale and its first rate
-    on screen, and returns (click, wait_readout, rate) for check_process_time, rate
-    the upper read-out's text."""
+    on screen, and returns (pid, click, click_ticks, wait_readout, rate) for
+    check_process_time, rate the upper read-out's text."""
     def under(locale, separator):
         def scenario(session, args):
-            click, wait_readout, rate = started_under(session, args, locale)
-            check_process_time(args.reference_figures, click, wait_readout, rate, separator, f"under {locale}")
+            started = started_under(session, args, locale)
+            check_process_time(args.reference_figures, *started, separator, f"under {locale}")
         return scenario
 
     process_time = under("C.UTF-8", ".")

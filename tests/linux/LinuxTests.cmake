@@ -19,7 +19,7 @@ set(QUARZIK_COUNTER_BAN_TESTS "CounterBan.*:ErrorBox.ForbiddenCounterReadIsAPriv
 
 target_sources(measure_tests PRIVATE ${linux}/ClockRateAgainstRawClockTest.cpp ${linux}/DivisionCountTest.cpp)
 target_include_directories(measure_tests PRIVATE ${linux})
-gtest_discover_tests(measure_tests)
+quarzik_discover_gtests(measure_tests)
 
 target_sources(platform_tests PRIVATE
     ${linux}/ChildEnding.cpp
@@ -32,7 +32,7 @@ target_sources(platform_tests PRIVATE
     ${linux}/TerminationSignalsTest.cpp
 )
 target_include_directories(platform_tests PRIVATE ${linux})
-gtest_discover_tests(platform_tests TEST_FILTER "-${QUARZIK_COUNTER_BAN_TESTS}")
+quarzik_discover_gtests(platform_tests TEST_FILTER "-${QUARZIK_COUNTER_BAN_TESTS}")
 
 # The main window on Qt's offscreen platform.
 target_sources(window_tests PRIVATE
@@ -55,7 +55,7 @@ target_precompile_headers(window_tests PRIVATE <QApplication> <QPushButton> <QTe
 # window-system interface, which only its private API offers.
 target_link_libraries(window_tests PRIVATE Qt6::Test Qt6::GuiPrivate)
 # The decimal-comma test runs only in its own run below, where it cannot skip.
-gtest_discover_tests(window_tests
+quarzik_discover_gtests(window_tests
     TEST_FILTER "-DecimalComma.*:${QUARZIK_COUNTER_BAN_TESTS}"
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 

@@ -19,7 +19,7 @@ target_sources(window_tests PRIVATE
 if(NOT CMAKE_CROSSCOMPILING)
     find_package(GTest REQUIRED)
     foreach(executable IN ITEMS measure_tests platform_tests window_tests)
-        gtest_discover_tests(${executable})
+        quarzik_discover_gtests(${executable})
     endforeach()
     return()
 endif()
@@ -71,7 +71,7 @@ foreach(executable IN ITEMS measure_tests platform_tests window_tests)
     set_target_properties(${executable} PROPERTIES
         CROSSCOMPILING_EMULATOR "${quarzikWine};--display-for;window_tests")
     # Listing the tests means starting Wine: done when the tests run, not at every build.
-    gtest_discover_tests(${executable} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    quarzik_discover_gtests(${executable} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endforeach()
 
 # The layout at other densities, each in a prefix that gives the screen that many

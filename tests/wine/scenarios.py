@@ -235,9 +235,8 @@ def clock_rate_beside_busy_programs(session, args):
 def _started_under(session, args, locale):
     session.set_locale(locale)
     program = started(session, args)
-    return (lambda: program.click("Button2"),
-            lambda pattern, before: program.wait_readout("StaticText1", pattern, differs_from=before),
-            _shown_rate(program))
+    return (program.process.pid, lambda: program.click("Button2"), lambda: program.click("Button1"),
+            lambda pattern: program.wait_readout("StaticText1", pattern), _shown_rate(program))
 
 
 # The system colours of a high-contrast scheme, as Windows' "High Contrast Black" has

@@ -155,9 +155,8 @@ def clock_rate_beside_busy_programs(session, args):
 
 def _started_under(session, args, locale):
     program = started(session, args, LC_ALL=locale)
-    return (lambda: program.click("process time"),
-            lambda pattern, before: program.wait_readout(LOWER_READOUT, pattern, differs_from=before),
-            _shown_rate(program))
+    return (program.pid, lambda: program.click("process time"), lambda: program.click("CPU ticks"),
+            lambda pattern: program.wait_readout(LOWER_READOUT, pattern), _shown_rate(program))
 
 
 def _dismiss_error_box(program, message, cause):
