@@ -5,7 +5,7 @@
 // kernel's raw clock, which no correction reaches.
 #include "ClockRate.h"
 #include "CycleCounter.h"
-#include "RawClockRate.h"
+#include "ReferenceRate.h"
 #include "TickCount.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +107,7 @@ TEST(SteeredClock, TheRateDoesNotFollowTheTimeServicesCorrections)
 {
     if (!InTheEmulatedMachine())
         GTEST_SKIP() << "not in the emulated machine: this machine's clock is not the tests' to steer";
-    const double reference = Reference::RawClockRateMHz();
+    const double reference = Reference::ReferenceRateMHz();
     const Steering steering;
     if (!steering.Made())
         GTEST_SKIP() << "the kernel's clock cannot be steered here (adjtimex: " << steering.Refusal() << ")";

@@ -10,7 +10,7 @@
 // Built with the build machine's own compiler for the Windows build too, whose
 // program runs on the same processor under Wine.
 #include "AgreementRules.h"
-#include "RawClockRate.h"
+#include "ReferenceRate.h"
 #include "ReferenceComputation.h"
 
 #include <sched.h>
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
 {
     const std::string_view mode = argc > 1 ? argv[1] : "";
     if (argc == 2 && mode == "rate") {
-        Reference::RateAgreement rule(Reference::RawClockRateMHz());
+        Reference::RateAgreement rule(Reference::ReferenceRateMHz());
         return Judge(rule, [&](std::string_view shown) { return rule.Add(Reference::ShownNumber(shown, ".")); });
     }
     if (argc == 4 && mode == "process-time") {

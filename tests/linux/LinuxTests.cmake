@@ -17,7 +17,7 @@ endif()
 # left out here.
 set(QUARZIK_COUNTER_BAN_TESTS "CounterBan.*:ErrorBox.ForbiddenCounterReadIsAPrivilegedInstruction")
 
-target_sources(measure_tests PRIVATE ${linux}/ClockRateAgainstRawClockTest.cpp ${linux}/DivisionCountTest.cpp)
+target_sources(measure_tests PRIVATE ${linux}/DivisionCountTest.cpp)
 target_include_directories(measure_tests PRIVATE ${linux})
 quarzik_discover_gtests(measure_tests)
 

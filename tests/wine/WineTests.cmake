@@ -5,6 +5,7 @@
 # Built on Windows itself, they run directly with an installed GoogleTest.
 # Included from tests/CMakeLists.txt after the executables are defined.
 
+target_include_directories(measure_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_sources(platform_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ChildEnding.cpp)
 target_sources(platform_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FloatExceptionsTest.cpp

@@ -1,8 +1,11 @@
+// The program's calibration against the counter's rate over a clock the tests read
+// themselves, at rest and beside busy programs on its processor. Each system supplies
+// the clock (ReferenceRate.h) and the busy programs (BusyPrograms.h).
 #include "AgreementRules.h"
 #include "BusyPrograms.h"
 #include "ClockRate.h"
 #include "CycleCounter.h"
-#include "RawClockRate.h"
+#include "ReferenceRate.h"
 #include "TickCount.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +23,8 @@ constexpr int BusyProgramsBeside = 3;
 constexpr auto PauseBefore = std::chrono::milliseconds(50);
 
 // The calibration as the window runs it (the platform's tick, the program's counter
-// read), judged by the rate rule against the counter's advance over the kernel's raw
-// clock, which the program's tick does not go through.
+// read), judged by the rate rule against the counter's advance over the system's
+// reference clock (ReferenceRate.h), which the tests read themselves.
 void ExpectAgreement(double reference)
 {
     Reference::RateAgreement rule(reference);
@@ -33,16 +36,16 @@ void ExpectAgreement(double reference)
     EXPECT_TRUE(verdict == Reference::Verdict::Agrees) << rule.Account();
 }
 
-TEST(MeasureClockRate, WithThePlatformsTickAgreesWithTheKernelsRawClock)
+TEST(MeasureClockRate, WithThePlatformsTickAgreesWithTheTestsReferenceClock)
 {
-    ExpectAgreement(Reference::RawClockRateMHz());
+    ExpectAgreement(Reference::ReferenceRateMHz());
 }
 
 // The same with other programs busy on the calibrating thread's processor, so that it
 // loses the processor every few milliseconds, across the tick's edges too.
-TEST(MeasureClockRate, BesideBusyProgramsOnItsProcessorAgreesWithTheKernelsRawClock)
+TEST(MeasureClockRate, BesideBusyProgramsOnItsProcessorAgreesWithTheTestsReferenceClock)
 {
-    const double reference = Reference::RawClockRateMHz();
+    const double reference = Reference::ReferenceRateMHz();
     const BusyPrograms busy(BusyProgramsBeside);
     ASSERT_EQ(busy.Count(), BusyProgramsBeside) << "could not start the busy programs";
     ExpectAgreement(reference);
