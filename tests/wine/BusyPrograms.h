@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <vector>
 
@@ -18,16 +19,15 @@ public:
     {
         DWORD_PTR allowed = 0;
         DWORD_PTR system = 0;
-        GetProcessAffinityMask(GetCurrentProcess(), &allowed, &system);
+        if (!GetProcessAffinityMask(GetCurrentProcess(), &allowed, &system) || allowed == 0)
+            return;
         spin_.processor = allowed & (~allowed + 1);
         allowed_ = SetThreadAffinityMask(GetCurrentThread(), spin_.processor);
         for (int i = 0; i < count; ++i)
             if (const HANDLE thread = CreateThread(nullptr, 0, Spin, &spin_, 0, nullptr))
                 threads_.push_back(thread);
-        int processor = 0;
-        while (!(spin_.processor >> processor & 1))
-            ++processor;
-        std::printf("%zu busy thread(s) beside this thread on processor %d\n", threads_.size(), processor);
+        std::printf("%zu busy thread(s) beside this thread on processor %d\n", threads_.size(),
+                    std::countr_zero(spin_.processor));
     }
     ~BusyPrograms()
     {
