@@ -23,12 +23,16 @@ enum class Verdict { More, Agrees, Disagrees };
 
 // ---- The clock rate ------------------------------------------------------------------
 
-// How far a calibration may lie from the reference and still agree: 500 ppm, about
-// one of the whole MHz the window shows. A calibration lies within a few ppm of the
-// reference, beside busy programs on its core too, and the window's rounding to whole
-// MHz adds at most 0.5 MHz (under 250 ppm at 2000 MHz and more); a tick 0.1 % off
-// puts every calibration 1000 ppm away, and the figure shown at least 750 ppm.
-inline constexpr double RateTolerancePpm = 500;
+// How far a calibration may lie from the reference and still agree: 100 ppm, a quarter
+// of a MHz at 2600 MHz, so that a rate one whole MHz off disagrees on any counter
+// slower than 10 GHz. A calibration lies within a few ppm of the reference, beside
+// busy programs on its core too (10 ppm the most seen, under Wine), and within 36 ppm
+// in the emulated machine, whose first calibration in a process is short by the time
+// its loop takes to be translated. A figure read off the window is rounded to whole
+// MHz and may lie half a MHz further: the shown figure one MHz off the rounded rate
+// then disagrees, unless the rate lies within the tolerance of a half MHz.
+inline constexpr double RateTolerancePpm = 100;
+inline constexpr double ShownRateRoundingMHz = 0.5;
 // How many calibrations a rate is judged on, and how many of them must agree. A
 // calibration is thrown only by what the program does: a tick that let a preemption
 // end the interval on a stale count put most of them thousands of ppm off beside one
@@ -39,8 +43,11 @@ inline constexpr int RateAgreeing = 19;
 
 class RateAgreement {
 public:
-    explicit RateAgreement(double referenceMHz)
+    // `roundingMHz`: how far the figures given may lie from the rate measured by their
+    // rounding alone (ShownRateRoundingMHz for the texts the window shows).
+    explicit RateAgreement(double referenceMHz, double roundingMHz = 0)
         : reference_(referenceMHz)
+        , rounding_(roundingMHz)
     {
     }
 
@@ -66,7 +73,7 @@ public:
     }
 
 private:
-    double AllowedMHz() const { return reference_ * RateTolerancePpm * 1e-6; }
+    double AllowedMHz() const { return rounding_ + reference_ * RateTolerancePpm * 1e-6; }
 
     static std::string Fixed(double value, int decimals)
     {
@@ -76,6 +83,7 @@ private:
     }
 
     double reference_;
+    double rounding_;
     std::vector<double> rates_;
     int agreeing_ = 0;
 };

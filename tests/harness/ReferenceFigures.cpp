@@ -80,7 +80,7 @@ int main(int argc, char** argv)
 {
     const std::string_view mode = argc > 1 ? argv[1] : "";
     if (argc == 2 && mode == "rate") {
-        Reference::RateAgreement rule(Reference::ReferenceRateMHz());
+        Reference::RateAgreement rule(Reference::ReferenceRateMHz(), Reference::ShownRateRoundingMHz);
         return Judge(rule, [&](std::string_view shown) { return rule.Add(Reference::ShownNumber(shown, ".")); });
     }
     if (argc == 4 && mode == "process-time") {
