@@ -99,9 +99,8 @@ TEST(MeasureClockRate, RealCounterAgainstAWrappingTick)
     const double wrapped = MeasureClockRate([shift] { return Platform::GetTickCount() + shift; }, ReadCycleCounter);
     EXPECT_GT(plain, 1.0);
     // Mishandling the wrap ends the loop at once or never, and the rate is off by
-    // orders of magnitude. The margin allows for this thread losing the processor
-    // between a counter read and a tick read on a loaded machine, which the
-    // measurement does not guard against.
+    // orders of magnitude. The margin is that coarse on purpose: the test is about the
+    // wrap, not about how close two calibrations come.
     EXPECT_NEAR(wrapped, plain, plain * 0.2);
 }
 

@@ -16,7 +16,10 @@ class BusyPrograms {
 public:
     explicit BusyPrograms(int count)
     {
-        sched_getaffinity(0, sizeof allowed_, &allowed_);
+        // Where the thread's processors cannot be read, none start: the test that counts
+        // them says so.
+        if (sched_getaffinity(0, sizeof allowed_, &allowed_) != 0 || CPU_COUNT(&allowed_) == 0)
+            return;
         int processor = 0;
         while (!CPU_ISSET(processor, &allowed_))
             ++processor;
